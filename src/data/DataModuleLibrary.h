@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/LanguageDispatcher.h"
+
+#include <QObject>
+#include <memory>
+
+namespace orbex::db { class Database; }
+
+namespace orbex {
+
+// The module's data module: the shared connection every statement of the
+// module names ("Data_Base"), and the language dispatcher.
+class TDataModule_Library : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataModule_Library(QObject *parent = nullptr);   // runs DataModuleCreate
+    ~TDataModule_Library() override;
+
+    db::Database *Database1() const { return m_database.get(); }
+    LanguageDispatcher &siLangDispatcher_Main() { return m_languages; }
+
+    // Makes the company the session's current company.
+    void SetEmpresa(double codigoEmpresa);
+
+    // Password of the role a login of the module's own switches to. Read
+    // from the setting (environment QC_ROLE_PASSWORD, empty by default);
+    // never logged or shown.
+    static QString rolePassword();
+
+private:
+    void DataModuleCreate();
+    void Database1AfterConnect();
+
+    std::unique_ptr<db::Database> m_database;
+    LanguageDispatcher m_languages;
+};
+
+// The module-wide instance (null before start-up and after LibExit).
+TDataModule_Library *DataModule_Library();
+void setDataModule_Library(TDataModule_Library *instance);
+
+} // namespace orbex

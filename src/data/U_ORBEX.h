@@ -1,0 +1,52 @@
+#pragma once
+
+// The utility routines every window of the module shares: session services,
+// filter blocks, the IN-list, lookups by code and the terminal's name. Free
+// functions without state; the database ones run on the shared connection
+// "Data_Base" with a statement object of their own.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace orbex::db { class Query; }
+
+namespace orbex {
+
+// Session table rows meant for the module's connection ("*BDE*" names), as
+// "KEY=value" lines in n_value order; the rows are deleted (consumed).
+QStringList LeParametrosSessao();
+
+// The server's clock.
+QDateTime DataHoraServidor();
+// The session's current company code.
+int EmpresaAtual();
+
+// Every occurrence of `search` replaced, left to right, without rescanning
+// inserted text; an empty search returns the text unchanged.
+QString SubstituiTexto(const QString &text, const QString &search, const QString &replacement);
+// Switches the named filter blocks of the query's text on or off.
+void AtivaFiltros(db::Query &query, const QStringList &names, bool on);
+
+// The IN-list: rows of CLAUSULA_IN under one key, private to the session.
+void ApagaClausulaIn(int chave);
+// Integers and floating numbers go to NUMERO, dates and date-times to DATA,
+// strings to CARACTER; anything else raises "Tipo de dado inválido!".
+void InsereClausulaIn(int chave, const QVariant &valor);
+
+// "<Todas>" for codes <= 0, else the company's name with a-z upper-cased.
+QString NomeEmpresa(double codigoEmpresa);
+// First column of the first row of
+//   SELECT select FROM table WHERE key = :1 [AND (extra)]
+// or a null QVariant. `extra` is composed by the caller from numbers only.
+QVariant BuscaCodigo(const QString &table, const QString &select, const QString &keyColumn,
+                     const QString &extraCondition, const QVariant &keyValue);
+// The workstation's name: ClientName unless unusable, else the host name
+// (at most 15 characters), a-z upper-cased.
+QString NomeTerminal();
+
+// Upper-cases only the letters a to z, as the module's texts require.
+QString UpperAscii(const QString &text);
+
+} // namespace orbex

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Types.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace orbex::db {
+
+class Connection;
+class Query;
+
+// A named database connection, the module's counterpart of the host client's
+// connection object. It either adopts an open session of the host (and then
+// never closes it) or logs in by itself from its parameter list.
+//
+// Names are found without regard to case ("data_base" finds "Data_Base").
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(const QString &name = QStringLiteral("Data_Base"), QObject *parent = nullptr);
+    ~Database() override;
+
+    QString name() const { return m_name; }
+    // The live connection registered under that name, or nullptr.
+    static Database *find(const QString &name);
+
+    // Parameter lines "KEY=value"; a value is the text after the first '='.
+    QStringList params() const { return m_params; }
+    void setParams(const QStringList &lines);
+    QString param(const QString &key) const;   // empty when absent
+
+    // Adopts an open sqlite3* / PGconn*: no login, no afterConnect.
+    void adopt(Engine engine, void *nativeHandle);
+    // Lets go of an adopted handle without closing the host's session.
+    void release();
+
+    // Logs in by itself from the parameters (SQLite: "DATABASE NAME" is the
+    // file; PostgreSQL: "CONNINFO" is a libpq connection string), sets the
+    // session up (case-sensitive LIKE, WAL... on SQLite; the IN-list table)
+    // and emits afterConnect. Errors become DatabaseError.
+    void open();
+    // Closes every query that uses this connection, then closes an own login
+    // or releases an adopted handle.
+    void close();
+
+    bool isOpen() const;
+    bool isAdopted() const { return m_adopted; }
+    Engine engine() const;
+    void *nativeHandle() const;
+
+    // Transactions on the session (shared with the host when adopted).
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+    // Nested all-or-nothing units; names are plain identifiers.
+    void savepoint(const QString &name);
+    void releaseSavepoint(const QString &name);
+    void rollbackToSavepoint(const QString &name);
+
+    // Runs a statement without parameters and without rows (DDL, SET ...).
+    void executeDirect(const QString &sql);
+
+    // Session preparation run after every login of this layer's own, before
+    // afterConnect: the database side installs it (server routines on
+    // SQLite, the session's private IN-list table on both engines).
+    using SessionSetup = std::function<void(Engine engine, void *nativeHandle)>;
+    static void setSessionSetup(SessionSetup setup);
+
+    // Test hook: the n-th statement executed from now on (1 = the next one)
+    // fails with a DatabaseError carrying `message`; 0 switches it off.
+    void failAtStatement(int n, const QString &message = QStringLiteral("injected failure"));
+
+    // Internal to the layer.
+    Connection *connection() const { return m_connection.get(); }
+    void registerQuery(Query *query);
+    void unregisterQuery(Query *query);
+    void beforeStatement();   // counts statements for the fault-injection hook
+
+signals:
+    void afterConnect();
+
+private:
+    QString m_name;
+    QStringList m_params;
+    std::unique_ptr<Connection> m_connection;
+    bool m_adopted = false;
+    QList<Query *> m_queries;
+    int m_failCountdown = 0;
+    QString m_failMessage;
+};
+
+} // namespace orbex::db

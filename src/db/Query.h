@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Param.h"
+#include "Types.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace orbex::db {
+
+class Database;
+class ResultSet;
+class PreparedStatement;
+
+// A field of an open query: its name as the engine returns it (case kept),
+// its type (from the declared field list, else from the engine) and the
+// display format the windows give it (",0.000", "dd/mm/yyyy"...).
+struct Field {
+    QString name;
+    FieldType type = FieldType::Unknown;
+    QString displayFormat;
+};
+
+// One SQL statement with named parameters (":NAME", ":1"), run on a named
+// Database. The text is held as lines. Setting the text re-derives the
+// parameter list; a parameter whose name survives keeps its value. "::" is a
+// literal colon; text inside '...' quotes, "..." identifiers and comments is
+// not scanned for parameters.
+//
+// After open() every row is held in memory (column by column, compactly) and
+// a cursor walks them. Cached rows may be edited on the client (the tick
+// column); such edits are never written back.
+class Query : public QObject {
+    Q_OBJECT
+public:
+    explicit Query(const QString &databaseName = QStringLiteral("Data_Base"), QObject *parent = nullptr);
+    explicit Query(Database *database, QObject *parent = nullptr);
+    ~Query() override;
+
+    Database *database() const;
+
+    // --- text and parameters
+    QStringList sql() const { return m_lines; }
+    QString text() const;                      // lines joined with '\n'
+    void setSql(const QStringList &lines);
+    void setText(const QString &text);         // split on line breaks
+    void addLine(const QString &line);         // appends and re-derives
+
+    const std::vector<Param> &params() const { return m_params; }
+    // The parameter of that name (case-insensitive); throws DatabaseError
+    // "Parameter NAME not found" when the text has none.
+    Param &param(const QString &name);
+    Param *findParam(const QString &name);
+
+    // Declares a field's type and format ahead of open(), as persistent
+    // fields did; undeclared fields take the engine's type.
+    void declareField(const QString &name, FieldType type, const QString &displayFormat = {});
+
+    // --- running
+    // Runs the statement and keeps its rows. Emits afterOpen, then afterScroll
+    // for the first row. Any parameter still untyped is an error.
+    void open();
+    // Runs a statement that returns no rows; returns the rows affected.
+    qint64 execSql();
+    // Forgets the rows; emits afterClose when it was open.
+    void close();
+    bool isOpen() const { return m_open; }
+
+    // --- rows and fields
+    int rowCount() const;
+    int fieldCount() const;
+    const Field &field(int column) const;
+    int fieldIndex(const QString &name) const;   // -1 when absent (case-insensitive)
+    Field &fieldByName(const QString &name);     // throws when absent
+    QVariant value(int row, int column) const;   // null QVariant for SQL NULL
+    bool isNull(int row, int column) const;
+    double asFloat(int row, int column) const;   // null reads 0
+    // Client-side edit of a cached row; emits valueChanged.
+    void setValue(int row, int column, const QVariant &value);
+
+    // --- cursor
+    int currentRow() const { return m_current; }   // -1 when empty or closed
+    bool isEmpty() const { return rowCount() == 0; }
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    void first();
+    void next();
+    void prior();
+    void last();
+    void setCurrentRow(int row);                  // emits afterScroll when it moves
+    // Moves to the first row whose field equals value; false leaves the cursor.
+    bool locate(const QString &fieldName, const QVariant &value);
+    // Current-row convenience.
+    QVariant value(const QString &fieldName) const;
+
+signals:
+    void afterOpen();
+    void afterScroll();
+    void beforeClose();
+    void afterClose();
+    void valueChanged(int row, int column);
+
+private:
+    void rederiveParams();
+
+    QString m_databaseName;
+    Database *m_database = nullptr;
+    QStringList m_lines;
+    std::vector<Param> m_params;
+    std::vector<Field> m_declared;
+    std::vector<Field> m_fields;
+    std::unique_ptr<ResultSet> m_rows;
+    std::unique_ptr<PreparedStatement> m_prepared;   // kept while the text is unchanged
+    bool m_open = false;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+};
+
+} // namespace orbex::db

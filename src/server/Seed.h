@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+
+namespace orbex::db { class Database; }
+
+namespace orbex::server {
+
+struct SeedOptions {
+    qint64 labels = 1000;      // label boxes to generate (1,000 .. 1,000,000)
+    quint32 seed = 20261215;   // same seed, same rows
+    std::function<void(const char *stage, qint64 done, qint64 total)> progress;
+};
+
+// Fills a database created by createSchema with a deterministic plant:
+// companies, warehouses, products, orders, labels, blocks and returns.
+void seed(db::Database &db, const SeedOptions &options);
+
+} // namespace orbex::server

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "db/Types.h"
+
+namespace orbex::server {
+
+// Prepares a freshly opened session so that the module's SQL runs on it:
+// on SQLite registers the server routines (sysdate, next_id, mensagem_erro...)
+// and the connection pragmas; on both engines creates the session's private
+// IN-list table CLAUSULA_IN. Whoever opens a connection calls it once: the
+// host, the orbex-db tool, the tests (and Database::open through its hook).
+void prepareSession(db::Engine engine, void *nativeHandle);
+
+// Installs prepareSession as the database layer's session set-up.
+void installSessionSetup();
+
+} // namespace orbex::server

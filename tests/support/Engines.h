@@ -1,0 +1,59 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace orbex::test {
+
+// A fresh, empty database on one engine, dropped when the object goes.
+// SQLite: a file in a temporary folder. PostgreSQL: a new database created on
+// the server named by QC_TEST_PG (a libpq connection string).
+class ScratchDatabase {
+public:
+    explicit ScratchDatabase(db::Engine engine);
+    ~ScratchDatabase();
+    ScratchDatabase(const ScratchDatabase &) = delete;
+    ScratchDatabase &operator=(const ScratchDatabase &) = delete;
+
+    db::Engine engine() const { return m_engine; }
+    // Parameter lines for Database::setParams that log in to it.
+    QStringList loginParams() const;
+    // A Database logged in by itself (session set-up included).
+    std::unique_ptr<db::Database> connect(const QString &name = QStringLiteral("Data_Base")) const;
+
+    QString sqlitePath() const { return m_sqlitePath; }
+    QString pgConninfo() const { return m_pgConninfo; }
+
+private:
+    db::Engine m_engine;
+    QString m_dir;
+    QString m_sqlitePath;
+    QString m_pgName;
+    QString m_pgConninfo;
+};
+
+// True when PostgreSQL tests can run. Without QC_TEST_PG they are skipped,
+// unless QC_REQUIRE_PG=1 makes that a failure.
+bool postgresAvailable();
+
+// Base fixture for tests parametrised over the two engines. Test names end in
+// /SQLite or /PostgreSQL, which is how ctest labels them.
+class EngineTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override;
+    db::Engine engine() const { return GetParam(); }
+    bool isPostgres() const { return GetParam() == db::Engine::PostgreSQL; }
+};
+
+std::string engineName(const ::testing::TestParamInfo<db::Engine> &info);
+
+} // namespace orbex::test
+
+#define QC_INSTANTIATE_ENGINES(Fixture)                                                        \
+    INSTANTIATE_TEST_SUITE_P(Engines, Fixture,                                                 \
+                             ::testing::Values(orbex::db::Engine::SQLite,                      \
+                                               orbex::db::Engine::PostgreSQL),                 \
+                             orbex::test::engineName)
