@@ -9,6 +9,8 @@ namespace orbex::db { class Database; }
 
 namespace orbex {
 
+class FileTranslator;
+
 // The module's data module: the shared connection every statement of the
 // module names ("Data_Base"), and the language dispatcher.
 class TDataModule_Library : public QObject {
@@ -28,12 +30,17 @@ public:
     // never logged or shown.
     static QString rolePassword();
 
+    // Where DataModuleCreate looks for the translation of Qt's standard
+    // texts: "traducaodevexpress.ini" beside the host's executable.
+    static QString translationFilePath();
+
 private:
     void DataModuleCreate();
     void Database1AfterConnect();
 
     std::unique_ptr<db::Database> m_database;
     LanguageDispatcher m_languages;
+    std::unique_ptr<FileTranslator> m_translator;   // installed while the data module lives
 };
 
 // The module-wide instance (null before start-up and after LibExit).

@@ -32,7 +32,8 @@ void AtivaFiltros(db::Query &query, const QStringList &names, bool on);
 // The IN-list: rows of CLAUSULA_IN under one key, private to the session.
 void ApagaClausulaIn(int chave);
 // Integers and floating numbers go to NUMERO, dates and date-times to DATA,
-// strings to CARACTER; anything else raises "Tipo de dado inválido!".
+// strings to CARACTER; anything else (null, bool...) raises ModuleError
+// "Tipo de dado inválido!" and writes nothing.
 void InsereClausulaIn(int chave, const QVariant &valor);
 
 // "<Todas>" for codes <= 0, else the company's name with a-z upper-cased.
@@ -40,6 +41,8 @@ QString NomeEmpresa(double codigoEmpresa);
 // First column of the first row of
 //   SELECT select FROM table WHERE key = :1 [AND (extra)]
 // or a null QVariant. `extra` is composed by the caller from numbers only.
+// Table and key column must be plain identifiers with at most one schema
+// prefix, which is dropped (ModuleError otherwise).
 QVariant BuscaCodigo(const QString &table, const QString &select, const QString &keyColumn,
                      const QString &extraCondition, const QVariant &keyValue);
 // The workstation's name: ClientName unless unusable, else the host name

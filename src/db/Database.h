@@ -52,11 +52,17 @@ public:
     void *nativeHandle() const;
 
     // Transactions on the session (shared with the host when adopted).
+    // startTransaction inside a transaction is an error; commit without one is
+    // an error, and so is a commit that the server turned into a rollback (a
+    // failed statement aborts a PostgreSQL transaction); rollback without one
+    // does nothing, so that error handlers may always call it.
     void startTransaction();
     void commit();
     void rollback();
     bool inTransaction() const;
-    // Nested all-or-nothing units; names are plain identifiers.
+    // Nested all-or-nothing units; names are plain identifiers. Outside a
+    // transaction a savepoint starts one and releasing it commits (SQLite's
+    // rule, kept on PostgreSQL too).
     void savepoint(const QString &name);
     void releaseSavepoint(const QString &name);
     void rollbackToSavepoint(const QString &name);
@@ -71,11 +77,14 @@ public:
     static void setSessionSetup(SessionSetup setup);
 
     // Test hook: the n-th statement executed from now on (1 = the next one)
-    // fails with a DatabaseError carrying `message`; 0 switches it off.
+    // fails with a DatabaseError carrying `message` without reaching the
+    // engine; 0 switches it off. Counted: Query::open, Query::execSql and
+    // executeDirect; transaction and savepoint commands are not.
     void failAtStatement(int n, const QString &message = QStringLiteral("injected failure"));
 
     // Internal to the layer.
     Connection *connection() const { return m_connection.get(); }
+    Connection &requireConnection();   // logs in first when closed, as a query's open does
     void registerQuery(Query *query);
     void unregisterQuery(Query *query);
     void beforeStatement();   // counts statements for the fault-injection hook

@@ -11,10 +11,10 @@ public:
     Param() = default;
     explicit Param(const QString &name) : m_name(name) {}
 
-    QString name() const { return m_name; }
+    const QString &name() const { return m_name; }
     FieldType type() const { return m_type; }
     bool isNull() const { return m_value.isNull(); }
-    QVariant value() const { return m_value; }
+    const QVariant &value() const { return m_value; }
 
     void setAsInteger(qint64 v);
     void setAsFloat(double v);

@@ -24,10 +24,14 @@ struct Field {
 };
 
 // One SQL statement with named parameters (":NAME", ":1"), run on a named
-// Database. The text is held as lines. Setting the text re-derives the
-// parameter list; a parameter whose name survives keeps its value. "::" is a
-// literal colon; text inside '...' quotes, "..." identifiers and comments is
-// not scanned for parameters.
+// Database. The text is held as lines. Setting the text closes the query and
+// re-derives the parameter list; a parameter whose name survives keeps its
+// value. "::" is a literal colon; text inside '...' quotes, "..." identifiers,
+// $$ bodies and comments is not scanned for parameters (SqlText.h). The
+// statement is compiled once per text and reused by every open()/execSql().
+//
+// A query on a Database that is not open logs it in first. Only one
+// statement per text.
 //
 // After open() every row is held in memory (column by column, compactly) and
 // a cursor walks them. Cached rows may be edited on the client (the tick
@@ -60,7 +64,8 @@ public:
 
     // --- running
     // Runs the statement and keeps its rows. Emits afterOpen, then afterScroll
-    // for the first row. Any parameter still untyped is an error.
+    // for the first row (none when empty). Any parameter still untyped is an
+    // error. Does nothing when already open.
     void open();
     // Runs a statement that returns no rows; returns the rows affected.
     qint64 execSql();
@@ -77,12 +82,16 @@ public:
     QVariant value(int row, int column) const;   // null QVariant for SQL NULL
     bool isNull(int row, int column) const;
     double asFloat(int row, int column) const;   // null reads 0
-    // Client-side edit of a cached row; emits valueChanged.
+    // Client-side edit of a cached row, converted to the field's type (a null
+    // QVariant stores NULL); emits valueChanged. Out of range throws.
     void setValue(int row, int column, const QVariant &value);
 
     // --- cursor
     int currentRow() const { return m_current; }   // -1 when empty or closed
     bool isEmpty() const { return rowCount() == 0; }
+    // The original's dataset rules: first() sets bof, last() sets eof (both
+    // emit afterScroll); next() on the last row sets eof and stays, prior() on
+    // the first sets bof and stays (no afterScroll when nothing moves).
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     void first();
@@ -103,7 +112,13 @@ signals:
     void valueChanged(int row, int column);
 
 private:
+    friend class Database;
     void rederiveParams();
+    Database &resolveDatabase();
+    void prepareOn(Database &database);
+    // The connection goes away: forget the rows and the compiled statement.
+    void detachFromConnection();
+    bool sameValue(int row, int column, const QVariant &value) const;
 
     QString m_databaseName;
     Database *m_database = nullptr;
@@ -113,6 +128,7 @@ private:
     std::vector<Field> m_fields;
     std::unique_ptr<ResultSet> m_rows;
     std::unique_ptr<PreparedStatement> m_prepared;   // kept while the text is unchanged
+    QString m_parsedText;                            // the text m_params were derived from
     bool m_open = false;
     int m_current = -1;
     bool m_eof = true;

@@ -4,7 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
+
+namespace orbex::db {
+// Lets GoogleTest print an engine by name in test listings.
+inline void PrintTo(Engine engine, std::ostream *os)
+{
+    *os << (engine == Engine::SQLite ? "SQLite" : "PostgreSQL");
+}
+} // namespace orbex::db
 
 namespace orbex::test {
 

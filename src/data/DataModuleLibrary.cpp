@@ -1,0 +1,87 @@
+#include "data/DataModuleLibrary.h"
+
+#include "data/SessionParams.h"
+#include "data/TranslationFile.h"
+#include "db/Database.h"
+#include "db/Query.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace orbex {
+
+namespace {
+TDataModule_Library *g_instance = nullptr;
+}
+
+TDataModule_Library *DataModule_Library() { return g_instance; }
+void setDataModule_Library(TDataModule_Library *instance) { g_instance = instance; }
+
+TDataModule_Library::TDataModule_Library(QObject *parent)
+    : QObject(parent), m_database(std::make_unique<db::Database>(QStringLiteral("Data_Base")))
+{
+    // The session set-up belongs to a login of the connection's own; an
+    // adopted handle already carries the host's.
+    connect(m_database.get(), &db::Database::afterConnect, this, &TDataModule_Library::Database1AfterConnect);
+    DataModuleCreate();
+}
+
+TDataModule_Library::~TDataModule_Library()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+    if (m_translator)
+        QCoreApplication::removeTranslator(m_translator.get());
+    try {
+        m_database->close();   // releases an adopted handle, leaving the host's session open
+    } catch (const std::exception &) {
+        // nothing left to report to at teardown
+    }
+}
+
+QString TDataModule_Library::translationFilePath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("traducaodevexpress.ini"));
+}
+
+void TDataModule_Library::DataModuleCreate()
+{
+    // Without the file Qt's standard texts stay as they are; that is no error.
+    m_translator = loadTranslationFile(translationFilePath());
+    if (m_translator)
+        QCoreApplication::installTranslator(m_translator.get());
+}
+
+void TDataModule_Library::Database1AfterConnect()
+{
+    db::Query query(m_database.get());
+    if (m_database->engine() == db::Engine::PostgreSQL) {
+        // SQLite has no roles. PostgreSQL's SET ROLE takes no password: being
+        // a member of the role is what allows it.
+        query.setText(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = 'orbex_user'"));
+        query.open();
+        const bool roleExists = !query.isEmpty();
+        query.close();
+        if (roleExists)
+            m_database->executeDirect(QStringLiteral("SET ROLE orbex_user"));
+    }
+    query.setText(QStringLiteral("SELECT set_nls_parameters()"));
+    query.open();
+    query.close();
+    SetEmpresa(sessionDefaultCompany(m_database->params()));
+}
+
+void TDataModule_Library::SetEmpresa(double codigoEmpresa)
+{
+    db::Query query(m_database.get());
+    query.setText(QStringLiteral("SELECT set_empresa(:empresa)"));
+    query.param(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
+    query.open();
+}
+
+QString TDataModule_Library::rolePassword()
+{
+    return qEnvironmentVariable("QC_ROLE_PASSWORD");
+}
+
+} // namespace orbex

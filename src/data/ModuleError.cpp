@@ -1,0 +1,10 @@
+#include "data/ModuleError.h"
+
+namespace orbex {
+
+ModuleError::ModuleError(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+} // namespace orbex

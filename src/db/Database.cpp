@@ -1,0 +1,224 @@
+#include "Database.h"
+
+#include "DatabaseError.h"
+#include "Engine.h"
+#include "Query.h"
+
+#include <QRegularExpression>
+
+namespace orbex::db {
+
+namespace {
+
+QList<Database *> &registry()
+{
+    static QList<Database *> all;
+    return all;
+}
+
+Database::SessionSetup &sessionSetup()
+{
+    static Database::SessionSetup setup;
+    return setup;
+}
+
+void requireIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(name).hasMatch())
+        throw DatabaseError(QStringLiteral("Invalid savepoint name '%1'").arg(name));
+}
+
+} // namespace
+
+Database::Database(const QString &name, QObject *parent) : QObject(parent), m_name(name)
+{
+    registry().append(this);
+}
+
+Database::~Database()
+{
+    close();
+    for (Query *query : std::as_const(m_queries))
+        query->m_database = nullptr;
+    registry().removeAll(this);
+}
+
+Database *Database::find(const QString &name)
+{
+    for (Database *database : std::as_const(registry()))
+        if (database->m_name.compare(name, Qt::CaseInsensitive) == 0)
+            return database;
+    return nullptr;
+}
+
+void Database::setParams(const QStringList &lines)
+{
+    m_params = lines;
+}
+
+QString Database::param(const QString &key) const
+{
+    for (const QString &line : m_params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && QStringView(line).left(eq).compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+void Database::adopt(Engine engine, void *nativeHandle)
+{
+    if (!nativeHandle)
+        throw DatabaseError(QStringLiteral("No database handle to adopt"));
+    close();
+    m_connection = engine == Engine::SQLite ? adoptSqlite(nativeHandle) : adoptPostgres(nativeHandle);
+    m_adopted = true;
+}
+
+void Database::release()
+{
+    if (m_adopted)
+        close();
+}
+
+void Database::open()
+{
+    if (isOpen())
+        return;
+    const QString engineKey = param(QStringLiteral("ENGINE")).trimmed().toUpper();
+    const QString file = param(QStringLiteral("DATABASE NAME"));
+    if (engineKey == QLatin1String("POSTGRESQL")) {
+        m_connection = openPostgres(param(QStringLiteral("CONNINFO")));
+    } else if (engineKey == QLatin1String("SQLITE") || (engineKey.isEmpty() && !file.isEmpty())) {
+        if (file.isEmpty())
+            throw DatabaseError(QStringLiteral("No database file: the parameter DATABASE NAME is missing"));
+        m_connection = openSqlite(file);
+    } else {
+        throw DatabaseError(QStringLiteral("Unknown database engine '%1'").arg(param(QStringLiteral("ENGINE"))));
+    }
+    m_adopted = false;
+    try {
+        if (sessionSetup())
+            sessionSetup()(m_connection->engine(), m_connection->handle());
+        emit afterConnect();
+    } catch (...) {
+        // A failed set-up aborts the login.
+        close();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    if (!m_connection)
+        return;
+    // Statements belong to the session: they go before it does.
+    for (Query *query : std::as_const(m_queries))
+        query->detachFromConnection();
+    m_connection.reset();
+    m_adopted = false;
+}
+
+bool Database::isOpen() const
+{
+    return m_connection != nullptr;
+}
+
+Engine Database::engine() const
+{
+    if (m_connection)
+        return m_connection->engine();
+    const QString engineKey = param(QStringLiteral("ENGINE")).trimmed().toUpper();
+    return engineKey == QLatin1String("POSTGRESQL") ? Engine::PostgreSQL : Engine::SQLite;
+}
+
+void *Database::nativeHandle() const
+{
+    return m_connection ? m_connection->handle() : nullptr;
+}
+
+Connection &Database::requireConnection()
+{
+    if (!m_connection)
+        open();
+    return *m_connection;
+}
+
+void Database::startTransaction()
+{
+    requireConnection().begin();
+}
+
+void Database::commit()
+{
+    if (!m_connection)
+        throw DatabaseError(QStringLiteral("cannot commit - no transaction is active"));
+    m_connection->commit();
+}
+
+void Database::rollback()
+{
+    if (m_connection)
+        m_connection->rollback();
+}
+
+bool Database::inTransaction() const
+{
+    return m_connection && m_connection->inTransaction();
+}
+
+void Database::savepoint(const QString &name)
+{
+    requireIdentifier(name);
+    requireConnection().savepoint(name);
+}
+
+void Database::releaseSavepoint(const QString &name)
+{
+    requireIdentifier(name);
+    requireConnection().releaseSavepoint(name);
+}
+
+void Database::rollbackToSavepoint(const QString &name)
+{
+    requireIdentifier(name);
+    requireConnection().rollbackToSavepoint(name);
+}
+
+void Database::executeDirect(const QString &sql)
+{
+    Connection &connection = requireConnection();
+    beforeStatement();
+    connection.execute(sql);
+}
+
+void Database::setSessionSetup(SessionSetup setup)
+{
+    sessionSetup() = std::move(setup);
+}
+
+void Database::failAtStatement(int n, const QString &message)
+{
+    m_failCountdown = n > 0 ? n : 0;
+    m_failMessage = message;
+}
+
+void Database::registerQuery(Query *query)
+{
+    if (!m_queries.contains(query))
+        m_queries.append(query);
+}
+
+void Database::unregisterQuery(Query *query)
+{
+    m_queries.removeAll(query);
+}
+
+void Database::beforeStatement()
+{
+    if (m_failCountdown > 0 && --m_failCountdown == 0)
+        throw DatabaseError(m_failMessage);
+}
+
+} // namespace orbex::db

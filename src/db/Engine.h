@@ -1,0 +1,56 @@
+#pragma once
+
+// The engine interface behind Database and Query; not for users of the layer.
+
+#include "Param.h"
+#include "Query.h"
+#include "Types.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orbex::db {
+
+class ResultSet;
+
+// One statement compiled for one SQL text, run as often as wanted with fresh
+// parameter values (SQLite: reset and rebind; PostgreSQL: a named prepared
+// statement).
+class PreparedStatement {
+public:
+    virtual ~PreparedStatement() = default;
+    // `params` are the statement's distinct parameters, numbered from 1 in
+    // their order. When `rows` is given, the rows are fetched into it; the
+    // result is the number of rows affected (or fetched).
+    virtual qint64 run(const std::vector<Param> &params, const std::vector<Field> &declared,
+                       ResultSet *rows) = 0;
+};
+
+// A session on one engine: an own login or an adopted host handle.
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual Engine engine() const = 0;
+    virtual void *handle() const = 0;
+    // The engine's spelling of parameter number n (from 1).
+    virtual std::string placeholder(int n) const = 0;
+    virtual std::unique_ptr<PreparedStatement> prepare(const std::string &sql) = 0;
+    // A statement text without parameters and rows (may hold several).
+    virtual void execute(const QString &sql) = 0;
+    virtual bool inTransaction() const = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual void savepoint(const QString &name) = 0;
+    virtual void releaseSavepoint(const QString &name) = 0;
+    virtual void rollbackToSavepoint(const QString &name) = 0;
+};
+
+// Own logins (closed with the object) and adopted handles (left open).
+std::unique_ptr<Connection> openSqlite(const QString &file);
+std::unique_ptr<Connection> adoptSqlite(void *handle);
+std::unique_ptr<Connection> openPostgres(const QString &conninfo);
+std::unique_ptr<Connection> adoptPostgres(void *handle);
+
+} // namespace orbex::db

@@ -1,0 +1,48 @@
+#include "Param.h"
+
+namespace orbex::db {
+
+void Param::setAsInteger(qint64 v)
+{
+    m_type = FieldType::Integer;
+    m_value = QVariant::fromValue(v);
+}
+
+void Param::setAsFloat(double v)
+{
+    m_type = FieldType::Float;
+    m_value = QVariant::fromValue(v);
+}
+
+void Param::setAsString(const QString &v)
+{
+    m_type = FieldType::String;
+    // A null QString would read as SQL NULL; an empty text stays a text.
+    m_value = QVariant::fromValue(v.isNull() ? QString(QLatin1String("")) : v);
+}
+
+void Param::setAsDate(const QDate &v)
+{
+    m_type = FieldType::Date;
+    m_value = v.isValid() ? QVariant::fromValue(v) : QVariant();
+}
+
+void Param::setAsDateTime(const QDateTime &v)
+{
+    m_type = FieldType::DateTime;
+    m_value = v.isValid() ? QVariant::fromValue(v) : QVariant();
+}
+
+void Param::setNull(FieldType type)
+{
+    m_type = type;
+    m_value = QVariant();
+}
+
+void Param::clear()
+{
+    m_type = FieldType::Unknown;
+    m_value = QVariant();
+}
+
+} // namespace orbex::db

@@ -1,0 +1,365 @@
+// PostgreSQL behind the engine interface.
+//
+// Parameters carry explicit types where an untyped one goes wrong: integers
+// as int8, floats as numeric (so that comparing with a numeric column keeps
+// that column's index usable), dates as timestamp (so that "$1 IS NULL" and
+// date arithmetic know the type). Texts stay untyped, so the server converts
+// them to whatever the context asks for.
+
+#include "Engine.h"
+#include "EngineCommon.h"
+
+#include <atomic>
+#include <libpq-fe.h>
+
+namespace orbex::db {
+
+namespace {
+
+using namespace enginecommon;
+
+constexpr Oid oidBool = 16;
+constexpr Oid oidInt8 = 20;
+constexpr Oid oidInt2 = 21;
+constexpr Oid oidInt4 = 23;
+constexpr Oid oidFloat4 = 700;
+constexpr Oid oidFloat8 = 701;
+constexpr Oid oidDate = 1082;
+constexpr Oid oidTimestamp = 1114;
+constexpr Oid oidTimestampTz = 1184;
+constexpr Oid oidNumeric = 1700;
+
+QString trimmed(const char *message)
+{
+    return QString::fromUtf8(message).trimmed();
+}
+
+DatabaseError errorOf(PGconn *conn, const PGresult *res)
+{
+    const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const QString message = primary ? trimmed(primary) : trimmed(PQerrorMessage(conn));
+    return DatabaseError(message.isEmpty() ? QStringLiteral("connection to the server lost") : message,
+                         state ? QString::fromLatin1(state) : QString());
+}
+
+// Owns a PGresult.
+struct Result {
+    PGresult *res;
+    explicit Result(PGresult *r) : res(r) {}
+    ~Result() { PQclear(res); }
+    Result(const Result &) = delete;
+    Result &operator=(const Result &) = delete;
+    ExecStatusType status() const { return PQresultStatus(res); }
+    bool ok() const
+    {
+        const ExecStatusType s = status();
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
+    }
+};
+
+Oid oidOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer: return oidInt8;
+    case FieldType::Float: return oidNumeric;
+    case FieldType::Date:
+    case FieldType::DateTime: return oidTimestamp;
+    default: return 0;
+    }
+}
+
+FieldType typeOfColumn(const PGresult *res, int c)
+{
+    switch (PQftype(res, c)) {
+    case oidBool:
+    case oidInt2:
+    case oidInt4:
+    case oidInt8: return FieldType::Integer;
+    case oidNumeric: {
+        // typmod is ((precision << 16) | scale) + 4; -1 when unconstrained
+        const int mod = PQfmod(res, c);
+        return mod >= 4 && ((mod - 4) & 0xffff) == 0 ? FieldType::Integer : FieldType::Float;
+    }
+    case oidFloat4:
+    case oidFloat8: return FieldType::Float;
+    case oidTimestamp:
+    case oidTimestampTz: return FieldType::DateTime;
+    case oidDate: return FieldType::Date;
+    default: return FieldType::String;
+    }
+}
+
+class PostgresConnection;
+
+class PostgresStatement : public PreparedStatement {
+public:
+    PostgresStatement(PostgresConnection *connection, std::string sql)
+        : m_connection(connection), m_sql(std::move(sql))
+    {
+    }
+    ~PostgresStatement() override;
+    qint64 run(const std::vector<Param> &params, const std::vector<Field> &declared, ResultSet *rows) override;
+
+private:
+    void prepareFor(const std::vector<Oid> &types);
+    static void fetch(const PGresult *res, const std::vector<Field> &declared, ResultSet &rows);
+
+    PostgresConnection *m_connection;
+    std::string m_sql;
+    std::string m_name;          // empty until prepared on the server
+    std::vector<Oid> m_types;    // the parameter types it was prepared with
+};
+
+class PostgresConnection : public Connection {
+public:
+    PostgresConnection(PGconn *conn, bool owned) : m_conn(conn), m_owned(owned) {}
+    ~PostgresConnection() override
+    {
+        if (m_owned)
+            PQfinish(m_conn);
+    }
+
+    PGconn *conn() const { return m_conn; }
+    Engine engine() const override { return Engine::PostgreSQL; }
+    void *handle() const override { return m_conn; }
+    std::string placeholder(int n) const override { return "$" + std::to_string(n); }
+
+    std::unique_ptr<PreparedStatement> prepare(const std::string &sql) override
+    {
+        return std::make_unique<PostgresStatement>(this, sql);
+    }
+
+    void execute(const QString &sql) override { run(sql.toUtf8().constData()); }
+
+    bool inTransaction() const override { return PQtransactionStatus(m_conn) != PQTRANS_IDLE && PQtransactionStatus(m_conn) != PQTRANS_UNKNOWN; }
+
+    void begin() override
+    {
+        if (inTransaction())
+            throw DatabaseError(QStringLiteral("cannot start a transaction within a transaction"));
+        run("BEGIN");
+    }
+
+    // A failed statement aborts a PostgreSQL transaction, and COMMIT then
+    // answers "ROLLBACK" without an error: that must not read as success.
+    void commit() override
+    {
+        m_outerSavepoint.clear();
+        if (!inTransaction())
+            throw DatabaseError(QStringLiteral("cannot commit - no transaction is active"));
+        const bool aborted = PQtransactionStatus(m_conn) == PQTRANS_INERROR;
+        const Result res(PQexec(m_conn, "COMMIT"));
+        if (!res.ok())
+            throw errorOf(m_conn, res.res);
+        if (aborted || qstrcmp(PQcmdStatus(res.res), "ROLLBACK") == 0)
+            throw DatabaseError(QStringLiteral("current transaction is aborted, it was rolled back instead of committed"),
+                                QStringLiteral("25P02"));
+        flushDeallocations();
+    }
+
+    void rollback() override
+    {
+        m_outerSavepoint.clear();
+        if (inTransaction())
+            run("ROLLBACK");
+        flushDeallocations();
+    }
+
+    // Outside a transaction a savepoint opens one and releasing it commits,
+    // as on SQLite.
+    void savepoint(const QString &name) override
+    {
+        if (!inTransaction()) {
+            run("BEGIN");
+            m_outerSavepoint = name;
+        }
+        run((QStringLiteral("SAVEPOINT ") + name).toUtf8().constData());
+    }
+
+    void releaseSavepoint(const QString &name) override
+    {
+        if (!m_outerSavepoint.isEmpty() && m_outerSavepoint.compare(name, Qt::CaseInsensitive) == 0)
+            return commit();
+        run((QStringLiteral("RELEASE SAVEPOINT ") + name).toUtf8().constData());
+    }
+
+    void rollbackToSavepoint(const QString &name) override
+    {
+        run((QStringLiteral("ROLLBACK TO SAVEPOINT ") + name).toUtf8().constData());
+        flushDeallocations();
+    }
+
+    // Prepared statements outlive transactions; one that cannot be dropped
+    // now (the transaction is aborted) is dropped after the next statement.
+    void deallocate(const std::string &name)
+    {
+        m_pending.push_back(name);
+        flushDeallocations();
+    }
+
+    void flushDeallocations()
+    {
+        if (m_pending.empty() || PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+            return;
+        for (const std::string &name : m_pending)
+            PQclear(PQexec(m_conn, ("DEALLOCATE " + name).c_str()));
+        m_pending.clear();
+    }
+
+    void run(const char *sql)
+    {
+        const Result res(PQexec(m_conn, sql));
+        if (!res.ok())
+            throw errorOf(m_conn, res.res);
+    }
+
+private:
+    PGconn *m_conn;
+    bool m_owned;
+    QString m_outerSavepoint;
+    std::vector<std::string> m_pending;
+};
+
+PostgresStatement::~PostgresStatement()
+{
+    if (!m_name.empty())
+        m_connection->deallocate(m_name);
+}
+
+void PostgresStatement::prepareFor(const std::vector<Oid> &types)
+{
+    // Statement names are unique in the process: an adopted session may
+    // carry statements of other Database objects or of the host.
+    static std::atomic<unsigned long long> counter{0};
+    m_connection->flushDeallocations();
+    if (!m_name.empty()) {
+        m_connection->deallocate(m_name);
+        m_name.clear();
+    }
+    const std::string name = "qc_db_" + std::to_string(++counter);
+    const Result res(PQprepare(m_connection->conn(), name.c_str(), m_sql.c_str(), int(types.size()), types.data()));
+    if (res.status() != PGRES_COMMAND_OK)
+        throw errorOf(m_connection->conn(), res.res);
+    m_name = name;
+    m_types = types;
+}
+
+qint64 PostgresStatement::run(const std::vector<Param> &params, const std::vector<Field> &declared, ResultSet *rows)
+{
+    std::vector<Oid> types;
+    std::vector<std::string> texts;
+    std::vector<const char *> values;
+    types.reserve(params.size());
+    texts.reserve(params.size());
+    for (const Param &p : params) {
+        types.push_back(oidOf(p.type()));
+        texts.push_back(p.isNull() ? std::string() : paramText(p));
+    }
+    for (size_t i = 0; i < params.size(); ++i)
+        values.push_back(params[i].isNull() ? nullptr : texts[i].c_str());
+    if (m_name.empty() || types != m_types)
+        prepareFor(types);
+    PGconn *conn = m_connection->conn();
+    const bool idle = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    Result res(PQexecPrepared(conn, m_name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0));
+    if (!res.ok() && idle) {
+        // The session lost the statement (the host ran DISCARD ALL) or its
+        // tables changed shape: compile again and retry once, which is safe
+        // outside a transaction.
+        const char *state = PQresultErrorField(res.res, PG_DIAG_SQLSTATE);
+        if (state && (qstrcmp(state, "26000") == 0 || qstrcmp(state, "0A000") == 0)) {
+            prepareFor(types);
+            PQclear(res.res);
+            res.res = PQexecPrepared(conn, m_name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
+        }
+    }
+    if (!res.ok())
+        throw errorOf(conn, res.res);
+    if (rows) {
+        fetch(res.res, declared, *rows);
+        return rows->rowCount();
+    }
+    const char *affected = PQcmdTuples(res.res);
+    return affected && *affected ? QByteArray(affected).toLongLong() : 0;
+}
+
+void PostgresStatement::fetch(const PGresult *res, const std::vector<Field> &declared, ResultSet &rows)
+{
+    const int columns = PQnfields(res);
+    const int count = PQntuples(res);
+    for (int c = 0; c < columns; ++c) {
+        const QString name = QString::fromUtf8(PQfname(res, c));
+        const Field *d = declaredField(declared, name);
+        rows.addColumn(name, d && d->type != FieldType::Unknown ? d->type : typeOfColumn(res, c));
+    }
+    rows.reserve(count);
+    // Row by row, as the result lies in memory, with each column's kind
+    // decided once.
+    enum class Kind { Boolean, Text, Integer, Float, Other };
+    std::vector<Kind> kinds;
+    for (int c = 0; c < columns; ++c) {
+        const FieldType type = rows.type(c);
+        kinds.push_back(type == FieldType::Integer && PQftype(res, c) == oidBool ? Kind::Boolean
+                        : type == FieldType::String                              ? Kind::Text
+                        : type == FieldType::Integer                             ? Kind::Integer
+                        : type == FieldType::Float                               ? Kind::Float
+                                                                                 : Kind::Other);
+    }
+    for (int r = 0; r < count; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(res, r, c)) {
+                rows.appendNull(c);
+                continue;
+            }
+            const char *text = PQgetvalue(res, r, c);
+            const size_t size = size_t(PQgetlength(res, r, c));
+            switch (kinds[size_t(c)]) {
+            case Kind::Boolean: rows.appendInt(c, *text == 't' ? 1 : 0); break;
+            case Kind::Text: rows.appendText(c, text, size); break;
+            case Kind::Integer:
+                if (const auto v = valuetext::parseInteger(text, size))
+                    rows.appendInt(c, *v);
+                else
+                    badValue(rows, c, text, size);
+                break;
+            case Kind::Float:
+                if (const auto v = valuetext::parseFloat(text, size))
+                    rows.appendFloat(c, *v);
+                else
+                    badValue(rows, c, text, size);
+                break;
+            case Kind::Other: enginecommon::appendText(rows, c, text, size); break;
+            }
+        }
+    }
+    rows.endRows(count);
+    rows.finish();
+}
+
+void noticeIgnored(void *, const char *) {}
+
+} // namespace
+
+std::unique_ptr<Connection> openPostgres(const QString &conninfo)
+{
+    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
+    auto connection = std::make_unique<PostgresConnection>(conn, true);
+    if (!conn)
+        throw DatabaseError(QStringLiteral("out of memory"));
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw DatabaseError(trimmed(PQerrorMessage(conn)), QStringLiteral("08001"));
+    // Notices ("... skipping") are no business of the user's.
+    PQsetNoticeProcessor(conn, noticeIgnored, nullptr);
+    if (PQsetClientEncoding(conn, "UTF8") != 0)
+        throw DatabaseError(trimmed(PQerrorMessage(conn)));
+    connection->run("SET DateStyle TO ISO, YMD");
+    return connection;
+}
+
+std::unique_ptr<Connection> adoptPostgres(void *handle)
+{
+    return std::make_unique<PostgresConnection>(static_cast<PGconn *>(handle), false);
+}
+
+} // namespace orbex::db

@@ -1,0 +1,368 @@
+#include "Query.h"
+
+#include "Database.h"
+#include "DatabaseError.h"
+#include "Engine.h"
+#include "ResultSet.h"
+#include "SqlText.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace orbex::db {
+
+Query::Query(const QString &databaseName, QObject *parent) : QObject(parent), m_databaseName(databaseName) {}
+
+Query::Query(Database *database, QObject *parent)
+    : QObject(parent), m_databaseName(database ? database->name() : QString()), m_database(database)
+{
+    if (database)
+        database->registerQuery(this);
+}
+
+Query::~Query()
+{
+    // No signals here: the receivers may be half destroyed already.
+    m_prepared.reset();
+    if (m_database)
+        m_database->unregisterQuery(this);
+}
+
+Database *Query::database() const
+{
+    return m_database ? m_database : Database::find(m_databaseName);
+}
+
+Database &Query::resolveDatabase()
+{
+    if (!m_database) {
+        m_database = Database::find(m_databaseName);
+        if (!m_database)
+            throw DatabaseError(QStringLiteral("Database %1 not found").arg(m_databaseName));
+        m_database->registerQuery(this);
+    }
+    return *m_database;
+}
+
+// --- text and parameters
+
+QString Query::text() const
+{
+    return m_lines.join(QLatin1Char('\n'));
+}
+
+void Query::setSql(const QStringList &lines)
+{
+    m_lines = lines;
+    rederiveParams();
+}
+
+void Query::setText(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    setSql(text.split(lineBreak));
+}
+
+void Query::addLine(const QString &line)
+{
+    m_lines.append(line);
+    rederiveParams();
+}
+
+void Query::rederiveParams()
+{
+    // Storing a text closes the query, as the original's did; the compiled
+    // statement and the parameter list stay while the text is the same.
+    close();
+    const QString current = text();
+    if (current == m_parsedText)
+        return;
+    m_prepared.reset();
+    m_parsedText = current;
+    std::vector<Param> derived;
+    for (const QString &name : parseSql(current).names) {
+        const Param *kept = findParam(name);
+        derived.push_back(kept ? *kept : Param(name));
+    }
+    m_params = std::move(derived);
+}
+
+Param *Query::findParam(const QString &name)
+{
+    // Callers bind in a loop (a million rows for the demo data): the exact
+    // spelling is the cheap, common case.
+    for (Param &p : m_params)
+        if (p.name() == name)
+            return &p;
+    for (Param &p : m_params)
+        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+Param &Query::param(const QString &name)
+{
+    if (Param *p = findParam(name))
+        return *p;
+    throw DatabaseError(QStringLiteral("Parameter %1 not found").arg(name));
+}
+
+void Query::declareField(const QString &name, FieldType type, const QString &displayFormat)
+{
+    for (Field &f : m_declared) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
+            f.type = type;
+            f.displayFormat = displayFormat;
+            return;
+        }
+    }
+    m_declared.push_back(Field{name, type, displayFormat});
+}
+
+// --- running
+
+void Query::prepareOn(Database &database)
+{
+    Connection &connection = database.requireConnection();
+    for (const Param &p : m_params)
+        if (p.type() == FieldType::Unknown)
+            throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(p.name()));
+    database.beforeStatement();
+    if (!m_prepared) {
+        const std::string sql = parseSql(text()).translate([&](int n) { return connection.placeholder(n); });
+        m_prepared = connection.prepare(sql);
+    }
+}
+
+void Query::open()
+{
+    if (m_open)
+        return;
+    Database &database = resolveDatabase();
+    prepareOn(database);
+    auto rows = std::make_unique<ResultSet>();
+    m_prepared->run(m_params, m_declared, rows.get());
+    m_rows = std::move(rows);
+    m_fields.clear();
+    for (int c = 0; c < m_rows->columnCount(); ++c) {
+        Field f{m_rows->name(c), m_rows->type(c), {}};
+        for (const Field &d : m_declared)
+            if (d.name.compare(f.name, Qt::CaseInsensitive) == 0)
+                f.displayFormat = d.displayFormat;
+        m_fields.push_back(f);
+    }
+    m_open = true;
+    m_current = m_rows->rowCount() > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = m_rows->rowCount() == 0;
+    emit afterOpen();
+    if (m_current == 0)
+        emit afterScroll();
+}
+
+qint64 Query::execSql()
+{
+    Database &database = resolveDatabase();
+    prepareOn(database);
+    return m_prepared->run(m_params, m_declared, nullptr);
+}
+
+void Query::close()
+{
+    if (!m_open)
+        return;
+    emit beforeClose();
+    m_open = false;
+    m_rows.reset();
+    m_fields.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    emit afterClose();
+}
+
+void Query::detachFromConnection()
+{
+    close();
+    m_prepared.reset();
+}
+
+// --- rows and fields
+
+int Query::rowCount() const
+{
+    return m_rows ? m_rows->rowCount() : 0;
+}
+
+int Query::fieldCount() const
+{
+    return int(m_fields.size());
+}
+
+const Field &Query::field(int column) const
+{
+    return m_fields.at(size_t(column));
+}
+
+int Query::fieldIndex(const QString &name) const
+{
+    for (size_t c = 0; c < m_fields.size(); ++c)
+        if (m_fields[c].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(c);
+    return -1;
+}
+
+Field &Query::fieldByName(const QString &name)
+{
+    const int c = fieldIndex(name);
+    if (c < 0)
+        throw DatabaseError(QStringLiteral("Field %1 not found").arg(name));
+    return m_fields[size_t(c)];
+}
+
+namespace {
+bool inRange(int index, int count)
+{
+    return index >= 0 && index < count;
+}
+} // namespace
+
+QVariant Query::value(int row, int column) const
+{
+    if (!m_rows || !inRange(row, rowCount()) || !inRange(column, fieldCount()))
+        return {};
+    return m_rows->value(row, column);
+}
+
+bool Query::isNull(int row, int column) const
+{
+    if (!m_rows || !inRange(row, rowCount()) || !inRange(column, fieldCount()))
+        return true;
+    return m_rows->isNull(row, column);
+}
+
+double Query::asFloat(int row, int column) const
+{
+    if (!m_rows || !inRange(row, rowCount()) || !inRange(column, fieldCount()))
+        return 0.0;
+    return m_rows->asFloat(row, column);
+}
+
+void Query::setValue(int row, int column, const QVariant &value)
+{
+    if (!m_rows || !inRange(row, rowCount()) || !inRange(column, fieldCount()))
+        throw DatabaseError(QStringLiteral("Row %1, column %2 is outside the query's rows").arg(row).arg(column));
+    m_rows->setValue(row, column, value);
+    emit valueChanged(row, column);
+}
+
+QVariant Query::value(const QString &fieldName) const
+{
+    const int c = fieldIndex(fieldName);
+    if (c < 0)
+        throw DatabaseError(QStringLiteral("Field %1 not found").arg(fieldName));
+    return value(m_current, c);
+}
+
+// --- cursor: the original's dataset rules (First sets BOF, Last sets EOF,
+// Next on the last row sets EOF without moving)
+
+void Query::first()
+{
+    if (isEmpty())
+        return;
+    m_current = 0;
+    m_bof = true;
+    m_eof = false;
+    emit afterScroll();
+}
+
+void Query::last()
+{
+    if (isEmpty())
+        return;
+    m_current = rowCount() - 1;
+    m_bof = false;
+    m_eof = true;
+    emit afterScroll();
+}
+
+void Query::next()
+{
+    if (isEmpty() || m_eof)
+        return;
+    m_bof = false;
+    if (m_current + 1 >= rowCount()) {
+        m_eof = true;
+        return;
+    }
+    ++m_current;
+    emit afterScroll();
+}
+
+void Query::prior()
+{
+    if (isEmpty() || m_bof)
+        return;
+    m_eof = false;
+    if (m_current <= 0) {
+        m_bof = true;
+        return;
+    }
+    --m_current;
+    emit afterScroll();
+}
+
+void Query::setCurrentRow(int row)
+{
+    if (!inRange(row, rowCount()))
+        return;
+    const bool moved = row != m_current;
+    m_current = row;
+    m_bof = m_eof = false;
+    if (moved)
+        emit afterScroll();
+}
+
+bool Query::sameValue(int row, int column, const QVariant &value) const
+{
+    const bool wantNull = !value.isValid() || value.isNull();
+    if (m_rows->isNull(row, column) || wantNull)
+        return m_rows->isNull(row, column) && wantNull;
+    switch (m_fields[size_t(column)].type) {
+    case FieldType::Integer: {
+        const qint64 stored = m_rows->value(row, column).toLongLong();
+        bool ok = false;
+        if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float) {
+            const qint64 wanted = value.toLongLong(&ok);
+            if (ok)
+                return stored == wanted;
+        }
+        const double wanted = value.toDouble(&ok);
+        return ok && double(stored) == wanted;
+    }
+    case FieldType::Float: {
+        bool ok = false;
+        const double wanted = value.toDouble(&ok);
+        return ok && m_rows->asFloat(row, column) == wanted;
+    }
+    case FieldType::Date: return m_rows->value(row, column).toDate() == value.toDate();
+    case FieldType::DateTime: return m_rows->value(row, column).toDateTime() == value.toDateTime();
+    default: return m_rows->value(row, column).toString() == value.toString();
+    }
+}
+
+bool Query::locate(const QString &fieldName, const QVariant &value)
+{
+    const int c = fieldIndex(fieldName);
+    if (c < 0)
+        throw DatabaseError(QStringLiteral("Field %1 not found").arg(fieldName));
+    for (int r = 0; r < rowCount(); ++r) {
+        if (sameValue(r, c, value)) {
+            setCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace orbex::db

@@ -1,0 +1,352 @@
+#include "ResultSet.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace orbex::db {
+
+namespace {
+
+constexpr qint64 secondsPerDay = 86400;
+
+unsigned widthFor(qint64 v)
+{
+    if (v >= std::numeric_limits<int8_t>::min() && v <= std::numeric_limits<int8_t>::max())
+        return 1;
+    if (v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max())
+        return 2;
+    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+        return 4;
+    return 8;
+}
+
+template <typename T>
+void store(unsigned char *at, qint64 v)
+{
+    const T narrow = T(v);
+    std::memcpy(at, &narrow, sizeof(T));
+}
+
+template <typename T>
+qint64 load(const unsigned char *at)
+{
+    T v;
+    std::memcpy(&v, at, sizeof(T));
+    return qint64(v);
+}
+
+void storeWidth(unsigned char *at, unsigned width, qint64 v)
+{
+    switch (width) {
+    case 1: store<int8_t>(at, v); break;
+    case 2: store<int16_t>(at, v); break;
+    case 4: store<int32_t>(at, v); break;
+    default: store<int64_t>(at, v); break;
+    }
+}
+
+qint64 loadWidth(const unsigned char *at, unsigned width)
+{
+    switch (width) {
+    case 1: return load<int8_t>(at);
+    case 2: return load<int16_t>(at);
+    case 4: return load<int32_t>(at);
+    default: return load<int64_t>(at);
+    }
+}
+
+bool isIntKind(FieldType t)
+{
+    return t == FieldType::Integer || t == FieldType::Date || t == FieldType::DateTime;
+}
+
+template <typename V>
+void trim(V &v)
+{
+    if (v.capacity() > v.size())
+        v.shrink_to_fit();
+}
+
+template <typename T>
+void trim(PodBuffer<T> &v)
+{
+    v.shrinkToFit();
+}
+
+} // namespace
+
+qint64 ResultSet::dateTimeSeconds(const QDate &date, const QTime &time)
+{
+    return date.toJulianDay() * secondsPerDay + (time.isValid() ? time.msecsSinceStartOfDay() / 1000 : 0);
+}
+
+QDateTime ResultSet::dateTimeFromSeconds(qint64 seconds)
+{
+    qint64 day = seconds / secondsPerDay;
+    qint64 rest = seconds % secondsPerDay;
+    if (rest < 0) {
+        rest += secondsPerDay;
+        --day;
+    }
+    const QDate date = QDate::fromJulianDay(day);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(rest * 1000));
+    QDateTime local(date, time);
+    // A wall-clock time that the local zone skips (the start of daylight
+    // saving) has no local QDateTime; keep it as stored rather than lose it.
+    return local.isValid() ? local : QDateTime(date, time, Qt::UTC);
+}
+
+int ResultSet::addColumn(const QString &name, FieldType type)
+{
+    Column c;
+    c.name = name;
+    m_columns.push_back(std::move(c));
+    const int index = int(m_columns.size()) - 1;
+    if (type != FieldType::Unknown)
+        setType(index, type);
+    return index;
+}
+
+void ResultSet::setType(int column, FieldType type)
+{
+    Column &c = m_columns[size_t(column)];
+    if (c.type != FieldType::Unknown || type == FieldType::Unknown)
+        return;
+    c.type = type;
+    c.storage = isIntKind(type) ? Storage::Ints : type == FieldType::Float ? Storage::Reals : Storage::Text;
+    if (c.storage == Storage::Text)
+        c.offsets.push_back(0);
+    const int pending = c.leadingNulls;
+    c.leadingNulls = 0;
+    c.count = 0;
+    for (int i = 0; i < pending; ++i) {
+        pushPlaceholder(c);
+        ++c.count;
+    }
+}
+
+void ResultSet::reserve(int rows)
+{
+    for (Column &c : m_columns) {
+        switch (c.storage) {
+        case Storage::Ints: c.ints.reserve(size_t(rows) * 8); break;
+        case Storage::Reals: c.reals.reserve(size_t(rows)); break;
+        case Storage::Text: c.offsets.reserve(size_t(rows) + 1); break;
+        case Storage::None: break;
+        }
+    }
+}
+
+void ResultSet::markNull(Column &c, int row, bool null)
+{
+    const size_t word = size_t(row) / 64;
+    if (word >= c.nulls.size()) {
+        if (!null)
+            return;
+        c.nulls.resize(word + 1, 0);
+    }
+    const uint64_t bit = uint64_t(1) << (row % 64);
+    if (null)
+        c.nulls[word] |= bit;
+    else
+        c.nulls[word] &= ~bit;
+}
+
+void ResultSet::pushPlaceholder(Column &c)
+{
+    switch (c.storage) {
+    case Storage::Ints: c.ints.resize(c.ints.size() + c.width); break;
+    case Storage::Reals: c.reals.push_back(0.0); break;
+    case Storage::Text: c.offsets.push_back(uint32_t(c.text.size())); break;
+    case Storage::None: break;
+    }
+}
+
+void ResultSet::appendNull(int column)
+{
+    Column &c = m_columns[size_t(column)];
+    markNull(c, c.count, true);
+    if (c.storage == Storage::None)
+        ++c.leadingNulls;
+    else
+        pushPlaceholder(c);
+    ++c.count;
+}
+
+void ResultSet::appendIntSlow(Column &c, int column, qint64 value)
+{
+    if (c.storage == Storage::None) {
+        setType(column, FieldType::Integer);
+        return appendInt(column, value);
+    }
+    if (c.storage == Storage::Reals) {
+        c.reals.push_back(double(value));
+    } else {
+        const QByteArray text = QByteArray::number(value);
+        c.text.append(text.constData(), size_t(text.size()));
+        c.offsets.push_back(uint32_t(c.text.size()));
+    }
+    ++c.count;
+}
+
+void ResultSet::appendFloatSlow(Column &c, int column, double value)
+{
+    if (c.storage == Storage::None) {
+        setType(column, FieldType::Float);
+        return appendFloat(column, value);
+    }
+    if (c.storage == Storage::Ints) {
+        const qint64 v = std::llround(value);
+        c.ints.append(reinterpret_cast<const unsigned char *>(&v), sizeof v);
+    } else {
+        const QByteArray text = QByteArray::number(value, 'g', 17);
+        c.text.append(text.constData(), size_t(text.size()));
+        c.offsets.push_back(uint32_t(c.text.size()));
+    }
+    ++c.count;
+}
+
+// Rewrites the fetched 8-byte integers in place at the narrowest width.
+void ResultSet::pack(Column &c)
+{
+    qint64 low = 0, high = 0;
+    for (int i = 0; i < c.count; ++i) {
+        const qint64 v = load<int64_t>(c.ints.data() + size_t(i) * 8);
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    const unsigned width = std::max(widthFor(low), widthFor(high));
+    unsigned char *data = c.ints.data();
+    if (width < 8)
+        for (int i = 0; i < c.count; ++i)
+            storeWidth(data + size_t(i) * width, width, load<int64_t>(data + size_t(i) * 8));
+    c.width = width;
+    c.ints.resize(size_t(c.count) * width);
+}
+
+void ResultSet::widen(Column &c, unsigned width)
+{
+    PodBuffer<unsigned char> wider;
+    wider.resize(size_t(c.count) * width);
+    for (int i = 0; i < c.count; ++i)
+        storeWidth(wider.data() + size_t(i) * width, width, loadWidth(c.ints.data() + size_t(i) * c.width, c.width));
+    c.ints.swap(wider);
+    c.width = width;
+}
+
+void ResultSet::putInt(Column &c, int row, qint64 value)
+{
+    const unsigned need = widthFor(value);
+    if (need > c.width)
+        widen(c, need);
+    storeWidth(c.ints.data() + size_t(row) * c.width, c.width, value);
+}
+
+qint64 ResultSet::intAt(const Column &c, int row)
+{
+    return loadWidth(c.ints.data() + size_t(row) * c.width, c.width);
+}
+
+void ResultSet::finish()
+{
+    for (int i = 0; i < columnCount(); ++i) {
+        Column &c = m_columns[size_t(i)];
+        if (c.type == FieldType::Unknown)
+            setType(i, FieldType::String);
+        if (c.storage == Storage::Ints)
+            pack(c);
+        trim(c.ints);
+        trim(c.reals);
+        trim(c.text);
+        trim(c.offsets);
+        trim(c.nulls);
+    }
+}
+
+bool ResultSet::isNull(int row, int column) const
+{
+    const Column &c = m_columns[column];
+    const size_t word = size_t(row) / 64;
+    return word < c.nulls.size() && (c.nulls[word] >> (row % 64)) & 1;
+}
+
+QVariant ResultSet::value(int row, int column) const
+{
+    if (isNull(row, column))
+        return {};
+    const Column &c = m_columns[column];
+    switch (c.type) {
+    case FieldType::Integer: return QVariant::fromValue(intAt(c, row));
+    case FieldType::Float: return QVariant::fromValue(c.reals[row]);
+    case FieldType::Date: return QVariant::fromValue(QDate::fromJulianDay(intAt(c, row)));
+    case FieldType::DateTime: return QVariant::fromValue(dateTimeFromSeconds(intAt(c, row)));
+    case FieldType::String: {
+        if (!c.editedTexts.empty()) {
+            const auto edited = c.editedTexts.find(row);
+            if (edited != c.editedTexts.end())
+                return QVariant::fromValue(edited->second);
+        }
+        const uint32_t begin = c.offsets[row];
+        return QVariant::fromValue(QString::fromUtf8(c.text.data() + begin, qsizetype(c.offsets[row + 1] - begin)));
+    }
+    case FieldType::Unknown: break;
+    }
+    return {};
+}
+
+double ResultSet::asFloat(int row, int column) const
+{
+    if (isNull(row, column))
+        return 0.0;
+    const Column &c = m_columns[column];
+    switch (c.type) {
+    case FieldType::Integer: return double(intAt(c, row));
+    case FieldType::Float: return c.reals[row];
+    default: return value(row, column).toDouble();
+    }
+}
+
+void ResultSet::setValue(int row, int column, const QVariant &value)
+{
+    Column &c = m_columns[column];
+    const bool null = !value.isValid() || value.isNull();
+    markNull(c, row, null);
+    if (c.type == FieldType::String) {
+        if (null)
+            c.editedTexts.erase(row);
+        else
+            c.editedTexts[row] = value.toString();
+        return;
+    }
+    if (null) {
+        if (c.storage == Storage::Ints)
+            putInt(c, row, 0);
+        else if (c.storage == Storage::Reals)
+            c.reals[size_t(row)] = 0.0;
+        return;
+    }
+    switch (c.type) {
+    case FieldType::Integer:
+        putInt(c, row, value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
+                           ? std::llround(value.toDouble())
+                           : value.toLongLong());
+        break;
+    case FieldType::Float: c.reals[row] = value.toDouble(); break;
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid()) {
+            markNull(c, row, true);
+            putInt(c, row, 0);
+        } else {
+            putInt(c, row, c.type == FieldType::Date ? dt.date().toJulianDay() : dateTimeSeconds(dt.date(), dt.time()));
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace orbex::db

@@ -1,0 +1,36 @@
+#pragma once
+
+// Named parameters in an SQL text.
+//
+// ":NAME" (letters, digits and '_', so ":1" is a name too) is a parameter;
+// "::" stands for one literal ':'; a ':' followed by anything else is kept.
+// Nothing inside '...' literals, "..." identifiers, $tag$...$tag$ bodies,
+// -- line comments or /* */ comments is scanned: such text reaches the
+// engine unchanged, colons included. (Filter blocks that are off are
+// comments, so their parameters are not parameters.)
+//
+// The text sent to the engine has each occurrence replaced by the engine's
+// placeholder for the name's number; names are numbered from 1 in the order
+// of their first occurrence, without regard to case, so a name used several
+// times is one parameter.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orbex::db {
+
+struct ParsedSql {
+    QStringList names;                 // distinct names, spelled as first written
+    std::vector<QString> pieces;       // text around the occurrences: pieces.size() == refs.size() + 1
+    std::vector<int> refs;             // index into names of each occurrence
+
+    // The engine's text, UTF-8, with placeholder(n) (n from 1) at each occurrence.
+    std::string translate(const std::function<std::string(int)> &placeholder) const;
+};
+
+ParsedSql parseSql(const QString &text);
+
+} // namespace orbex::db

@@ -1,0 +1,202 @@
+// Open rows, the cursor over them, the query's signals and client-side edits.
+
+#include "DbFixture.h"
+
+using orbex::db::DatabaseError;
+using orbex::db::Query;
+
+namespace orbex::test {
+
+class Cursor : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(QStringLiteral("CREATE TABLE c (code numeric(18,0), name varchar(20))"));
+        exec(QStringLiteral("INSERT INTO c VALUES (10, 'ten'), (20, 'twenty'), (30, 'thirty')"));
+    }
+
+    // Records the query's signals in order.
+    void record(Query &q)
+    {
+        QObject::connect(&q, &Query::afterOpen, [&] { events << QStringLiteral("open"); });
+        QObject::connect(&q, &Query::afterScroll,
+                         [&, p = &q] { events << QStringLiteral("scroll%1").arg(p->currentRow()); });
+        QObject::connect(&q, &Query::beforeClose, [&] { events << QStringLiteral("beforeClose"); });
+        QObject::connect(&q, &Query::afterClose, [&] { events << QStringLiteral("afterClose"); });
+        QObject::connect(&q, &Query::valueChanged,
+                         [&](int row, int column) { events << QStringLiteral("changed%1.%2").arg(row).arg(column); });
+    }
+
+    QStringList take()
+    {
+        QStringList out = events;
+        events.clear();
+        return out;
+    }
+
+    QStringList events;
+};
+
+TEST_P(Cursor, WalksLikeTheOriginalDatasets)
+{
+    Query q(db.get());
+    q.setText(QStringLiteral("SELECT code, name FROM c ORDER BY code"));
+    record(q);
+    q.open();
+    EXPECT_EQ(take(), QStringList({"open", "scroll0"}));
+    EXPECT_TRUE(q.bof());
+    EXPECT_FALSE(q.eof());
+
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.value(QStringLiteral("NAME")).toString();
+    EXPECT_EQ(names, QStringList({"ten", "twenty", "thirty"}));
+    EXPECT_EQ(q.currentRow(), 2);   // Next on the last row sets EOF and stays
+    EXPECT_EQ(take(), QStringList({"scroll0", "scroll1", "scroll2"}));
+
+    struct Step {
+        const char *what;
+        std::function<void()> move;
+        int row;
+        bool bof, eof;
+        QStringList events;
+    };
+    const std::vector<Step> steps = {
+        {"prior", [&] { q.prior(); }, 1, false, false, {"scroll1"}},
+        {"first", [&] { q.first(); }, 0, true, false, {"scroll0"}},
+        {"prior at first", [&] { q.prior(); }, 0, true, false, {}},
+        {"last", [&] { q.last(); }, 2, false, true, {"scroll2"}},
+        {"next at last", [&] { q.next(); }, 2, false, true, {}},
+        {"set row", [&] { q.setCurrentRow(1); }, 1, false, false, {"scroll1"}},
+        {"set same row", [&] { q.setCurrentRow(1); }, 1, false, false, {}},
+        {"set row out of range", [&] { q.setCurrentRow(3); }, 1, false, false, {}},
+        {"locate", [&] { EXPECT_TRUE(q.locate(QStringLiteral("code"), 30)); }, 2, false, false, {"scroll2"}},
+        {"locate text", [&] { EXPECT_TRUE(q.locate(QStringLiteral("NAME"), QStringLiteral("ten"))); }, 0, false, false,
+         {"scroll0"}},
+        {"locate absent", [&] { EXPECT_FALSE(q.locate(QStringLiteral("code"), 25)); }, 0, false, false, {}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.move();
+        EXPECT_EQ(q.currentRow(), s.row);
+        EXPECT_EQ(q.bof(), s.bof);
+        EXPECT_EQ(q.eof(), s.eof);
+        EXPECT_EQ(take(), s.events);
+    }
+
+    q.open();   // already open: nothing happens
+    EXPECT_TRUE(take().isEmpty());
+    q.close();
+    q.close();
+    EXPECT_EQ(take(), QStringList({"beforeClose", "afterClose"}));
+    EXPECT_EQ(q.currentRow(), -1);
+    EXPECT_EQ(q.rowCount(), 0);
+}
+
+TEST_P(Cursor, EmptyResult)
+{
+    Query q(db.get());
+    q.setText(QStringLiteral("SELECT code FROM c WHERE code < 0"));
+    record(q);
+    q.open();
+    EXPECT_EQ(take(), QStringList({"open"}));
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_TRUE(q.bof());
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.currentRow(), -1);
+    EXPECT_TRUE(q.value(QStringLiteral("CODE")).isNull());
+    q.next();
+    q.first();
+    EXPECT_TRUE(take().isEmpty());
+}
+
+TEST_P(Cursor, FieldsByName)
+{
+    Query q(db.get());
+    q.setText(QStringLiteral("SELECT code AS \"Code\", name FROM c"));
+    q.open();
+    EXPECT_EQ(q.fieldCount(), 2);
+    EXPECT_EQ(q.field(0).name, QStringLiteral("Code"));
+    EXPECT_EQ(q.fieldIndex(QStringLiteral("CODE")), 0);
+    EXPECT_EQ(q.fieldIndex(QStringLiteral("nothing")), -1);
+    EXPECT_THROW(q.fieldByName(QStringLiteral("nothing")), DatabaseError);
+    EXPECT_THROW(q.value(QStringLiteral("nothing")), DatabaseError);
+}
+
+TEST_P(Cursor, ClientEditsAreNeverWrittenBack)
+{
+    Query q(db.get());
+    q.setText(QStringLiteral("SELECT code, name, 0 AS SELECIONADO FROM c ORDER BY code"));
+    record(q);
+    q.open();
+    take();
+    const int tick = q.fieldIndex(QStringLiteral("SELECIONADO"));
+    q.setValue(1, tick, 1.0);   // converted to the column's type
+    q.setValue(2, tick, true);
+    q.setValue(0, 1, QStringLiteral("dez"));
+    q.setValue(2, 1, QVariant());
+    q.setValue(0, 0, 123456789012LL);   // wider than the values fetched
+    EXPECT_EQ(take(), QStringList({"changed1.2", "changed2.2", "changed0.1", "changed2.1", "changed0.0"}));
+    EXPECT_EQ(q.value(1, tick), QVariant::fromValue(qint64(1)));
+    EXPECT_EQ(q.value(2, tick), QVariant::fromValue(qint64(1)));
+    EXPECT_EQ(q.value(0, tick), QVariant::fromValue(qint64(0)));
+    EXPECT_EQ(q.value(0, 1).toString(), QStringLiteral("dez"));
+    EXPECT_TRUE(q.isNull(2, 1));
+    EXPECT_EQ(q.value(0, 0), QVariant::fromValue(qint64(123456789012LL)));
+    EXPECT_EQ(q.value(1, 0), QVariant::fromValue(qint64(20)));
+    EXPECT_THROW(q.setValue(3, 0, 1), DatabaseError);
+
+    q.close();
+    q.open();
+    EXPECT_EQ(q.value(1, tick), QVariant::fromValue(qint64(0)));
+    EXPECT_EQ(q.value(0, 1).toString(), QStringLiteral("ten"));
+    EXPECT_EQ(q.value(0, 0), QVariant::fromValue(qint64(10)));
+}
+
+// Many rows of every kind survive the compact storage unchanged.
+TEST_P(Cursor, ManyRowsReadBackExactly)
+{
+    exec(QStringLiteral("CREATE TABLE m (code numeric(18,0), qty numeric(18,3), name varchar(30), moment timestamp(0))"));
+    db->startTransaction();
+    Query insert(db.get());
+    insert.setText(QStringLiteral("INSERT INTO m VALUES (:C, :Q, :N, :M)"));
+    const int rows = 3000;
+    const QDateTime base(QDate(2020, 1, 1), QTime(0, 0));
+    for (int i = 0; i < rows; ++i) {
+        // codes grow past 8, 16 and 32 bits; every 7th row has nulls
+        const qint64 code = qint64(i) * i * i * 100003;
+        if (i % 7 == 3) {
+            insert.param(QStringLiteral("C")).setNull(orbex::db::FieldType::Integer);
+            insert.param(QStringLiteral("N")).setNull(orbex::db::FieldType::String);
+        } else {
+            insert.param(QStringLiteral("C")).setAsInteger(i % 2 ? code : -code);
+            insert.param(QStringLiteral("N")).setAsString(QStringLiteral("n%1").arg(i));
+        }
+        insert.param(QStringLiteral("Q")).setAsFloat(i / 8.0);
+        insert.param(QStringLiteral("M")).setAsDateTime(base.addSecs(qint64(i) * 3607));
+        insert.execSql();
+    }
+    db->commit();
+    Query q(db.get());
+    q.setText(QStringLiteral("SELECT code, qty, name, moment FROM m ORDER BY moment"));
+    q.open();
+    ASSERT_EQ(q.rowCount(), rows);
+    for (int i = 0; i < rows; ++i) {
+        const qint64 code = qint64(i) * i * i * 100003;
+        if (i % 7 == 3) {
+            ASSERT_TRUE(q.isNull(i, 0) && q.isNull(i, 2)) << i;
+        } else {
+            ASSERT_EQ(q.value(i, 0).toLongLong(), i % 2 ? code : -code) << i;
+            ASSERT_EQ(q.value(i, 2).toString(), QStringLiteral("n%1").arg(i)) << i;
+        }
+        ASSERT_EQ(q.value(i, 1).toDouble(), i / 8.0) << i;
+        ASSERT_EQ(q.value(i, 3).toDateTime(), base.addSecs(qint64(i) * 3607)) << i;
+    }
+}
+
+QC_INSTANTIATE_ENGINES(Cursor);
+
+} // namespace orbex::test

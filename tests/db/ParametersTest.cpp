@@ -1,0 +1,117 @@
+// Named parameters of a Query on both engines: deriving them from the text,
+// keeping values by name, one value for a repeated name.
+
+#include "DbFixture.h"
+
+using orbex::db::DatabaseError;
+using orbex::db::FieldType;
+using orbex::db::Query;
+
+namespace orbex::test {
+
+class Parameters : public DbFixture {};
+
+TEST_P(Parameters, NewTextKeepsTheValuesOfSurvivingNames)
+{
+    Query q(db.get());
+    q.setText(QStringLiteral("SELECT :A AS A, :B AS B"));
+    q.param(QStringLiteral("A")).setAsInteger(1);
+    q.param(QStringLiteral("b")).setAsString(QStringLiteral("kept"));
+
+    q.setSql({QStringLiteral("SELECT :C AS C,"), QStringLiteral(" :b AS B")});
+    EXPECT_EQ(q.findParam(QStringLiteral("A")), nullptr);
+    EXPECT_EQ(q.param(QStringLiteral("C")).type(), FieldType::Unknown);
+    q.param(QStringLiteral("C")).setAsFloat(2.5);
+    q.open();
+    EXPECT_EQ(q.value(QStringLiteral("B")).toString(), QStringLiteral("kept"));
+    EXPECT_DOUBLE_EQ(q.value(QStringLiteral("C")).toDouble(), 2.5);
+
+    q.addLine(QStringLiteral(", :D AS D"));
+    EXPECT_FALSE(q.isOpen());   // a new text closes the query
+    ASSERT_EQ(q.params().size(), 3u);
+    EXPECT_EQ(q.param(QStringLiteral("b")).value().toString(), QStringLiteral("kept"));
+}
+
+TEST_P(Parameters, RepeatedNameCarriesOneValue)
+{
+    exec(QStringLiteral("CREATE TABLE t (a numeric(18,0), b numeric(18,0))"));
+    exec(QStringLiteral("INSERT INTO t VALUES (1, 9), (9, 2), (3, 4)"));
+    Query q(db.get());
+    q.setText(QStringLiteral("SELECT COUNT(*) AS N, :k * 10 AS K10 FROM t WHERE a = :K OR b = :k"));
+    ASSERT_EQ(q.params().size(), 1u);
+    q.param(QStringLiteral("K")).setAsInteger(9);
+    q.open();
+    EXPECT_EQ(q.value(QStringLiteral("N")).toLongLong(), 2);
+    EXPECT_EQ(q.value(QStringLiteral("K10")).toLongLong(), 90);
+}
+
+TEST_P(Parameters, NumericNames)
+{
+    Query q(db.get());
+    q.setText(QStringLiteral("SELECT :1 AS A, :2 AS B, :1 AS C"));
+    q.param(QStringLiteral("1")).setAsString(QStringLiteral("x"));
+    q.param(QStringLiteral("2")).setAsString(QStringLiteral("y"));
+    q.open();
+    EXPECT_EQ(q.value(QStringLiteral("A")).toString() + q.value(QStringLiteral("B")).toString()
+                  + q.value(QStringLiteral("C")).toString(),
+              QStringLiteral("xyx"));
+}
+
+TEST_P(Parameters, QuotedTextCommentsAndDoubledColonsReachTheEngineUnscanned)
+{
+    Query q(db.get());
+    q.setSql({QStringLiteral("SELECT 'a:b ::c' AS LIT, :P AS P -- :NOT_ONE"),
+              QStringLiteral("/* :NOR_THIS */ , 'it''s :x' AS Q")});
+    ASSERT_EQ(q.params().size(), 1u);
+    q.param(QStringLiteral("P")).setAsInteger(7);
+    q.open();
+    EXPECT_EQ(q.value(QStringLiteral("LIT")).toString(), QStringLiteral("a:b ::c"));
+    EXPECT_EQ(q.value(QStringLiteral("Q")).toString(), QStringLiteral("it's :x"));
+
+    // Outside quotes "::" is one colon: on PostgreSQL the cast operator.
+    if (isPostgres()) {
+        q.setText(QStringLiteral("SELECT '41'::::integer + :P AS V"));
+        q.open();
+        EXPECT_EQ(q.value(QStringLiteral("V")).toLongLong(), 48);
+    }
+}
+
+TEST_P(Parameters, UnknownAndUnboundNamesAreErrors)
+{
+    Query q(db.get());
+    q.setText(QStringLiteral("SELECT :Bound AS A, :LEFT_OUT AS B"));
+    try {
+        q.param(QStringLiteral("NOPE"));
+        FAIL() << "no error";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Parameter NOPE not found"));
+    }
+    q.param(QStringLiteral("BOUND")).setAsInteger(1);
+    try {
+        q.open();
+        FAIL() << "no error";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("LEFT_OUT"))) << e.what();
+    }
+    // A cleared parameter is untyped again.
+    q.param(QStringLiteral("LEFT_OUT")).setAsInteger(2);
+    q.param(QStringLiteral("BOUND")).clear();
+    EXPECT_THROW(q.execSql(), DatabaseError);
+}
+
+TEST_P(Parameters, OneStatementPerQuery)
+{
+    Query q(db.get());
+    q.setText(QStringLiteral("CREATE TABLE a (x integer); CREATE TABLE b (y integer)"));
+    EXPECT_THROW(q.execSql(), DatabaseError);
+    q.setText(QStringLiteral("CREATE TABLE a (x integer); -- one statement and a comment"));
+    q.execSql();
+    q.setText(QStringLiteral("INSERT INTO a (x) VALUES (:X)"));
+    q.param(QStringLiteral("X")).setAsInteger(5);
+    EXPECT_EQ(q.execSql(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT x FROM a")).toLongLong(), 5);
+}
+
+QC_INSTANTIATE_ENGINES(Parameters);
+
+} // namespace orbex::test
