@@ -10,6 +10,8 @@
 #include "EngineCommon.h"
 
 #include <atomic>
+#include <cstdio>
+#include <random>
 #include <libpq-fe.h>
 
 namespace orbex::db {
@@ -229,15 +231,23 @@ PostgresStatement::~PostgresStatement()
 
 void PostgresStatement::prepareFor(const std::vector<Oid> &types)
 {
-    // Statement names are unique in the process: an adopted session may
-    // carry statements of other Database objects or of the host.
+    // Statement names must be unique on the session, which the host and the
+    // module share while each carries its own copy of this layer: a random
+    // prefix per copy keeps their names apart.
+    static const std::string prefix = [] {
+        std::random_device device;
+        const unsigned long long bits = (static_cast<unsigned long long>(device()) << 32) ^ device();
+        char text[32];
+        std::snprintf(text, sizeof text, "qc_%016llx_", bits);
+        return std::string(text);
+    }();
     static std::atomic<unsigned long long> counter{0};
     m_connection->flushDeallocations();
     if (!m_name.empty()) {
         m_connection->deallocate(m_name);
         m_name.clear();
     }
-    const std::string name = "qc_db_" + std::to_string(++counter);
+    const std::string name = prefix + std::to_string(++counter);
     const Result res(PQprepare(m_connection->conn(), name.c_str(), m_sql.c_str(), int(types.size()), types.data()));
     if (res.status() != PGRES_COMMAND_OK)
         throw errorOf(m_connection->conn(), res.res);

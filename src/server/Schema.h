@@ -8,4 +8,8 @@ namespace orbex::server {
 // uses, on the engine of `db` (which must be open and empty).
 void createSchema(db::Database &db);
 
+// True when the database holds no object of its own yet (SQLite: nothing in
+// the file; PostgreSQL: nothing in the current schema).
+bool databaseIsEmpty(db::Database &db);
+
 } // namespace orbex::server

@@ -7,7 +7,7 @@ namespace orbex::server {
 // Prepares a freshly opened session so that the module's SQL runs on it:
 // on SQLite registers the server routines (sysdate, next_id, mensagem_erro...)
 // and the connection pragmas; on both engines creates the session's private
-// IN-list table CLAUSULA_IN. Whoever opens a connection calls it once: the
+// tables: the IN-list CLAUSULA_IN and the host's hand-over rows ORBEX_SESSION. Whoever opens a connection calls it once: the
 // host, the orbex-db tool, the tests (and Database::open through its hook).
 void prepareSession(db::Engine engine, void *nativeHandle);
 

@@ -1,0 +1,78 @@
+#include "Schema.h"
+
+#include "SqlScript.h"
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+namespace orbex::server {
+
+namespace {
+
+QString resourceText(const QString &name)
+{
+    QFile file(QStringLiteral(":/server/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw db::DatabaseError(QStringLiteral("missing SQL resource %1").arg(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+void runAll(db::Database &db, const QStringList &statements)
+{
+    for (const QString &statement : statements)
+        db.executeDirect(statement);
+}
+
+} // namespace
+
+void createSchema(db::Database &db)
+{
+    const db::Engine engine = db.engine();
+    if (engine == db::Engine::SQLite) {
+        // The journal mode belongs to the file and cannot change inside a
+        // transaction: set once, here.
+        char *error = nullptr;
+        if (sqlite3_exec(static_cast<sqlite3 *>(db.nativeHandle()), "PRAGMA journal_mode = WAL", nullptr, nullptr,
+                         &error) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(error ? error : "cannot set the WAL journal");
+            sqlite3_free(error);
+            throw db::DatabaseError(message);
+        }
+    }
+    // All or nothing: both engines run DDL inside a transaction.
+    db.startTransaction();
+    try {
+        if (engine == db::Engine::PostgreSQL) {
+            // The routines come first (the views call db_user()); their bodies
+            // name tables that do not exist yet.
+            db.executeDirect(QStringLiteral("SET LOCAL check_function_bodies = off"));
+            runAll(db, splitSqlScript(resourceText(QStringLiteral("routines_postgres.sql"))));
+        }
+        runAll(db, translateSchema(resourceText(QStringLiteral("schema.sql")), engine));
+        runAll(db, splitSqlScript(resourceText(QStringLiteral("data.sql"))));
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+bool databaseIsEmpty(db::Database &db)
+{
+    db::Query query(&db);
+    if (db.engine() == db::Engine::SQLite) {
+        query.setText(QStringLiteral("SELECT COUNT(*) AS N FROM sqlite_master"));
+    } else {
+        query.setText(QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.relnamespace = n.oid)"
+            "     + (SELECT COUNT(*) FROM pg_proc p WHERE p.pronamespace = n.oid) AS n"
+            "  FROM pg_namespace n WHERE n.nspname = current_schema()"));
+    }
+    query.open();
+    return query.isEmpty() || query.asFloat(0, 0) == 0;
+}
+
+} // namespace orbex::server

@@ -1,0 +1,159 @@
+-- The server routines on PostgreSQL. SQLite has the same routines, under the
+-- same names and with the same results, as C++ functions (SqliteRoutines.cpp).
+-- Dates are timestamp without time zone, to the second.
+
+-- The server's date and time at the start of the statement, to the second.
+CREATE FUNCTION sysdate() RETURNS timestamp
+LANGUAGE sql STABLE
+AS $$ SELECT date_trunc('second', statement_timestamp()::timestamp) $$;
+
+-- The session's database user, in capitals.
+CREATE FUNCTION db_user() RETURNS varchar
+LANGUAGE sql STABLE
+AS $$ SELECT upper(current_user::text)::varchar $$;
+
+-- ts plus a number of days, fractions included (0.99999 is 23:59:59), to the
+-- nearest second.
+CREATE FUNCTION add_days(timestamp, numeric) RETURNS timestamp
+LANGUAGE sql IMMUTABLE STRICT
+AS $$ SELECT date_trunc('second', $1) + make_interval(secs => round($2 * 86400)::double precision) $$;
+
+CREATE FUNCTION add_days(timestamp, double precision) RETURNS timestamp
+LANGUAGE sql IMMUTABLE STRICT
+AS $$ SELECT add_days($1, $2::numeric) $$;
+
+-- Midnight of the day.
+CREATE FUNCTION trunc_day(timestamp) RETURNS timestamp
+LANGUAGE sql IMMUTABLE STRICT
+AS $$ SELECT date_trunc('day', $1) $$;
+
+-- "dd/mm/yyyy hh24:mi:ss".
+CREATE FUNCTION fmt_datetime(timestamp) RETURNS varchar
+LANGUAGE sql IMMUTABLE STRICT
+AS $$ SELECT to_char($1, 'DD/MM/YYYY HH24:MI:SS')::varchar $$;
+
+-- The next value of a sequence given by name ('SQ_BLOQUEIO_LOTE_ENTRADA').
+CREATE FUNCTION next_id(text) RETURNS bigint
+LANGUAGE sql VOLATILE
+AS $$ SELECT nextval($1::regclass) $$;
+
+-- The text the user reads for an engine message; the message itself when no
+-- known fragment occurs in it.
+CREATE FUNCTION mensagem_erro(text) RETURNS varchar
+LANGUAGE sql STABLE
+AS $$
+SELECT COALESCE((SELECT t.mensagem FROM traducao_mensagem_erro t
+                  WHERE strpos($1, t.padrao) > 0
+                  ORDER BY t.ordem LIMIT 1),
+                $1)::varchar
+$$;
+
+-- 1 when the session's user may see the company, else 0.
+CREATE FUNCTION permissao_empresa(numeric) RETURNS integer
+LANGUAGE sql STABLE
+AS $$
+SELECT CASE WHEN EXISTS (SELECT 1 FROM empresas_permitidas p WHERE p.codigo_empresa = $1)
+            THEN 1 ELSE 0 END
+$$;
+
+-- The session's current company; 1 until set_empresa sets another (the
+-- company a login of the module takes when none is configured).
+CREATE FUNCTION get_empresa() RETURNS integer
+LANGUAGE sql STABLE
+AS $$ SELECT COALESCE(NULLIF(current_setting('orbex.empresa', true), '')::integer, 1) $$;
+
+-- Makes the company the session's current company (a null changes nothing);
+-- returns the current company.
+CREATE FUNCTION set_empresa(numeric) RETURNS integer
+LANGUAGE plpgsql VOLATILE
+AS $$
+BEGIN
+  IF $1 IS NOT NULL THEN
+    PERFORM set_config('orbex.empresa', trunc($1)::bigint::text, false);
+  END IF;
+  RETURN get_empresa();
+END
+$$;
+
+-- Traceability code of a label: SIF (at least 4 digits), slaughter or
+-- production day as YYMMDD, company (at least 2 digits): '1738-251128-01'.
+-- A missing SIF reads 0000, a missing company 00, a missing date gives null.
+CREATE FUNCTION formata_cod_rastreabilidade(numeric, text, timestamp) RETURNS varchar
+LANGUAGE sql IMMUTABLE
+AS $$
+SELECT CASE WHEN $3 IS NULL THEN NULL ELSE
+       (CASE WHEN length(v.sif) >= 4 THEN v.sif ELSE lpad(v.sif, 4, '0') END)
+       || '-' || to_char($3, 'YYMMDD') || '-'
+       || (CASE WHEN length(v.emp) >= 2 THEN v.emp ELSE lpad(v.emp, 2, '0') END)
+       END::varchar
+  FROM (SELECT COALESCE(btrim($2), '') AS sif,
+               COALESCE(trunc($1)::bigint::text, '') AS emp) v
+$$;
+
+-- Traceability code typed on a production order, normalised: letters and
+-- digits only, in capitals; ten digits take the layout of
+-- formata_cod_rastreabilidade, anything else gets the company appended.
+-- Empty text gives null.
+CREATE FUNCTION reformata_cod_rastreabilidade(numeric, text) RETURNS varchar
+LANGUAGE sql IMMUTABLE
+AS $$
+SELECT CASE WHEN v.c = '' THEN NULL
+            WHEN v.c ~ '^[0-9]{10}$'
+              THEN substr(v.c, 1, 4) || '-' || substr(v.c, 5, 6) || '-'
+                   || (CASE WHEN length(v.emp) >= 2 THEN v.emp ELSE lpad(v.emp, 2, '0') END)
+            ELSE v.c || '-' || (CASE WHEN length(v.emp) >= 2 THEN v.emp ELSE lpad(v.emp, 2, '0') END)
+       END::varchar
+  FROM (SELECT upper(regexp_replace(COALESCE($2, ''), '[^A-Za-z0-9]', '', 'g')) AS c,
+               COALESCE(trunc($1)::bigint::text, '') AS emp) v
+$$;
+
+-- Farm and town of a slaughter lot: 'Fazenda Santa Helena - Naviraí/MS'.
+CREATE FUNCTION propriedade_rural_lote_cidade(numeric) RETURNS varchar
+LANGUAGE sql STABLE
+AS $$
+SELECT (pr.nome || ' - ' || COALESCE(pr.cidade, '') || '/' || COALESCE(pr.uf, ''))::varchar
+  FROM lote_abate la
+  JOIN propriedade_rural pr ON pr.id_propriedade_rural = la.id_propriedade_rural
+ WHERE la.id_lote_abate = $1
+$$;
+
+-- Copies the session user's pending accounting inconsistencies to the list;
+-- returns how many.
+CREATE FUNCTION grava_inconsistencia() RETURNS integer
+LANGUAGE plpgsql VOLATILE
+AS $$
+DECLARE
+  n integer;
+BEGIN
+  INSERT INTO inconsistencia_contabilizacao
+         (codigo_empresa, data, chave, especie, documento, descricao_erro, usuario)
+  SELECT codigo_empresa, data, chave, especie, documento, descricao_erro, usuario
+    FROM inconsistencia_contabil_pendente
+   WHERE usuario = db_user();
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
+END
+$$;
+
+-- Forgets the session user's pending accounting inconsistencies; returns how many.
+CREATE FUNCTION zera_inconsistencia() RETURNS integer
+LANGUAGE plpgsql VOLATILE
+AS $$
+DECLARE
+  n integer;
+BEGIN
+  DELETE FROM inconsistencia_contabil_pendente WHERE usuario = db_user();
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
+END
+$$;
+
+-- Session language settings: dates typed as text read day first (dd/mm/yyyy).
+CREATE FUNCTION set_nls_parameters() RETURNS integer
+LANGUAGE plpgsql VOLATILE
+AS $$
+BEGIN
+  PERFORM set_config('datestyle', 'ISO, DMY', false);
+  RETURN 0;
+END
+$$;

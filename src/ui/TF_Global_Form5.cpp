@@ -1,0 +1,82 @@
+#include "ui/TF_Global_Form5.h"
+
+#include "ui_TF_Global_Form5.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QScreen>
+#include <QToolButton>
+
+namespace orbex::ui {
+
+TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::TF_Global_Form5>())
+{
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    QPalette white = m_ui->Panel_ToolBar->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_ui->Panel_ToolBar->setPalette(white);
+}
+
+TF_Global_Form5::~TF_Global_Form5() = default;
+
+QWidget *TF_Global_Form5::clientArea() const { return m_ui->ClientArea; }
+
+void TF_Global_Form5::addToolBarButton(QAbstractButton *button)
+{
+    QLayout *bar = m_ui->ToolBar1->layout();
+    button->setParent(m_ui->ToolBar1);
+    static_cast<QBoxLayout *>(bar)->insertWidget(bar->count() - 1, button);   // before the closing spacer
+    button->setMinimumSize(70, 26);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+    if (auto *tool = qobject_cast<QToolButton *>(button))
+        tool->setAutoRaise(true);
+}
+
+void TF_Global_Form5::adoptForm(QWidget *form)
+{
+    if (!form->windowTitle().isEmpty())
+        setWindowTitle(form->windowTitle());
+
+    if (auto *buttons = form->findChild<QWidget *>(QStringLiteral("ToolBarButtons"), Qt::FindDirectChildrenOnly)) {
+        QList<QAbstractButton *> ordered;
+        if (QLayout *layout = buttons->layout()) {
+            for (int i = 0; i < layout->count(); ++i)
+                if (auto *button = qobject_cast<QAbstractButton *>(layout->itemAt(i)->widget()))
+                    ordered << button;
+        }
+        for (QAbstractButton *button : ordered)
+            addToolBarButton(button);
+        delete buttons;
+    }
+
+    for (QAction *action : form->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+        addAction(action);
+
+    if (form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()) {
+        form->hide();   // only buttons and actions: nothing for the client area
+        return;
+    }
+    const QSize formSize = form->size();
+    m_ui->ClientArea->layout()->addWidget(form);
+    resize(formSize.width(), m_ui->Panel_ToolBar->sizeHint().height() + formSize.height());
+}
+
+void TF_Global_Form5::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        if (!m_sizeable)
+            setFixedSize(size());
+        if (QScreen *where = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(where->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+} // namespace orbex::ui

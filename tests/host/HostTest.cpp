@@ -1,0 +1,250 @@
+#include "db/Database.h"
+#include "db/Query.h"
+#include "orbex/host_api.h"
+#include "server/Schema.h"
+#include "server/Seed.h"
+#include "server/Session.h"
+#include "support/Engines.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+using namespace orbex;
+
+namespace {
+
+struct HostRun {
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int exitCode = -1;
+    QString stderrText;
+};
+
+// Runs the real orbex-host (or a copy of it) on the offscreen platform, or
+// with no screen at all.
+HostRun runHost(const QStringList &arguments, const QString &program = QStringLiteral(ORBEX_HOST_PATH),
+                bool screen = true)
+{
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1String(name));
+    if (screen)
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess host;
+    host.setProcessEnvironment(env);
+    host.start(program, arguments);
+    host.waitForFinished(180000);
+    return {host.exitStatus(), host.exitCode(), QString::fromLocal8Bit(host.readAllStandardError())};
+}
+
+QStringList databaseArguments(const test::ScratchDatabase &scratch)
+{
+    if (scratch.engine() == db::Engine::SQLite)
+        return {QStringLiteral("--db"), scratch.sqlitePath()};
+    return {QStringLiteral("--pg"), scratch.pgConninfo()};
+}
+
+class Host : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        server::installSessionSetup();
+        scratch = std::make_unique<test::ScratchDatabase>(engine());
+        connection = scratch->connect(QStringLiteral("Test"));
+        server::createSchema(*connection);
+    }
+    void TearDown() override
+    {
+        connection.reset();
+        scratch.reset();
+    }
+
+    int sessionRows()
+    {
+        db::Query count(connection.get());
+        count.setText(QStringLiteral("SELECT COUNT(*) FROM orbex_session"));
+        count.open();
+        return count.value(0, 0).toInt();
+    }
+
+    std::unique_ptr<test::ScratchDatabase> scratch;
+    std::unique_ptr<db::Database> connection;
+};
+
+TEST_P(Host, WritesAScreenshotOfTheModuleWindowAndExitsCleanly)
+{
+    server::SeedOptions seed;
+    seed.labels = 200;
+    server::seed(*connection, seed);
+    QTemporaryDir out;
+    for (bool modeless : {false, true}) {
+        SCOPED_TRACE(modeless ? "modeless" : "modal");
+        const QString png = out.filePath(modeless ? QStringLiteral("modeless.png") : QStringLiteral("modal.png"));
+        QStringList arguments = databaseArguments(*scratch);
+        arguments << QStringLiteral("--company") << QStringLiteral("1") << QStringLiteral("--language")
+                  << QStringLiteral("3") << QStringLiteral("--screenshot") << png;
+        if (modeless)
+            arguments << QStringLiteral("--modeless");
+
+        const HostRun run = runHost(arguments);
+
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText.toStdString();
+        QImageReader picture(png);
+        EXPECT_EQ(picture.format(), "png");
+        const QImage image = picture.read();
+        EXPECT_FALSE(image.isNull());
+        EXPECT_GT(image.width(), 100);
+    }
+}
+
+// The host API in this process, exactly as orbex-host uses it.
+TEST_P(Host, LoadsTheModuleInProcessThroughItsExports)
+{
+    void *library = dlopen(MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<OrbexDBSyncFn>(dlsym(library, "DBSync"));
+    auto show = reinterpret_cast<OrbexShowWindowFn>(dlsym(library, "Ex_F_BloqueioProducao"));
+    auto libExit = reinterpret_cast<OrbexLibExitFn>(dlsym(library, "LibExit"));
+    ASSERT_TRUE(dbSync && show && libExit);
+    EXPECT_EQ(dlsym(library, "_ZN5orbex6module7startUpEv"), nullptr);   // nothing else leaves the module
+
+    {
+        db::Query insert(connection.get());
+        insert.setText(QStringLiteral("INSERT INTO orbex_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '2', 1)"));
+        insert.execSql();
+    }
+    const OrbexDatabaseHandle handle{static_cast<int32_t>(engine()), connection->nativeHandle()};
+    dbSync(nullptr, &handle, nullptr);
+    EXPECT_EQ(sessionRows(), 0);
+
+    show(nullptr, 0);
+    auto windowShown = [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("F_BloqueioProducao") && window->isVisible())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(windowShown());
+
+    libExit();
+    EXPECT_FALSE(windowShown());
+    // A failure inside DBSync reaches the host as a C++ exception.
+    EXPECT_THROW(dbSync(nullptr, &handle, nullptr), std::exception);
+    dlclose(library);
+
+    // Unloading leaves nothing behind: loaded anew, the module starts afresh.
+    EXPECT_EQ(dlopen(MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    library = dlopen(MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    dbSync = reinterpret_cast<OrbexDBSyncFn>(dlsym(library, "DBSync"));
+    libExit = reinterpret_cast<OrbexLibExitFn>(dlsym(library, "LibExit"));
+    EXPECT_NO_THROW(dbSync(nullptr, &handle, nullptr));
+    libExit();
+    dlclose(library);
+}
+
+// The host's statements and the module's share one session; each side's
+// copy of the database layer must keep clear of the other's.
+TEST_P(Host, TheModuleRunsBesideTheHostsOwnStatements)
+{
+    db::Query hostStatement(connection.get());
+    hostStatement.setText(QStringLiteral("SELECT COUNT(*) FROM orbex_session WHERE n_value > :n"));
+    hostStatement.param(QStringLiteral("n")).setAsInteger(0);
+    hostStatement.open();   // prepared, and kept while its text stays
+
+    void *library = dlopen(MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<OrbexDBSyncFn>(dlsym(library, "DBSync"));
+    auto libExit = reinterpret_cast<OrbexLibExitFn>(dlsym(library, "LibExit"));
+    const OrbexDatabaseHandle handle{static_cast<int32_t>(engine()), connection->nativeHandle()};
+    EXPECT_NO_THROW(dbSync(nullptr, &handle, nullptr));
+    libExit();
+    dlclose(library);
+    EXPECT_NO_THROW(hostStatement.open());
+}
+
+QC_INSTANTIATE_ENGINES(Host);
+
+struct FailureCase {
+    const char *name;
+    std::function<QStringList(const QString &folder)> arguments;
+};
+
+class HostFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(HostFailure, EndsWithOneLineAndANonZeroStatus)
+{
+    QTemporaryDir folder;
+    const HostRun run = runHost(GetParam().arguments(folder.path()));
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_NE(run.exitCode, 0);
+    const QString text = run.stderrText.trimmed();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("orbex-host: "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostFailure,
+    ::testing::Values(
+        FailureCase{"MissingDatabaseFile",
+                    [](const QString &folder) { return QStringList{"--db", folder + "/missing.db"}; }},
+        FailureCase{"NotADatabase",
+                    [](const QString &folder) {
+                        QFile file(folder + "/notes.db");
+                        file.open(QIODevice::WriteOnly);
+                        file.write(QByteArray("these are notes, not a database\n").repeated(200));
+                        return QStringList{"--db", file.fileName()};
+                    }},
+        FailureCase{"UnreachablePostgres",
+                    [](const QString &folder) {
+                        return QStringList{"--pg", "host=" + folder + "/nowhere port=1 user=qc dbname=qc"};
+                    }},
+        FailureCase{"BadOption", [](const QString &) { return QStringList{"--company", "abc"}; }},
+        FailureCase{"TwoDatabases", [](const QString &) { return QStringList{"--db", "a.db", "--pg", "dbname=a"}; }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// On a good database: without the module beside it, or without a screen,
+// the host says so in one line and stops.
+TEST(HostOnAGoodDatabase, SaysWhatIsMissing)
+{
+    server::installSessionSetup();
+    test::ScratchDatabase scratch(db::Engine::SQLite);
+    {
+        auto connection = scratch.connect(QStringLiteral("Test"));
+        server::createSchema(*connection);
+    }
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("orbex-host"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORBEX_HOST_PATH), copy));
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
+    const QStringList arguments{QStringLiteral("--db"), scratch.sqlitePath()};
+
+    struct Case {
+        const char *name;
+        HostRun run;
+        const char *says;
+    };
+    for (const Case &c : {Case{"no module", runHost(arguments, copy), "orbex-host: cannot load the module"},
+                          Case{"no screen", runHost(arguments, QStringLiteral(ORBEX_HOST_PATH), false),
+                               "orbex-host: no screen"}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.run.status, QProcess::NormalExit);
+        EXPECT_NE(c.run.exitCode, 0);
+        const QString text = c.run.stderrText.trimmed();
+        EXPECT_TRUE(text.startsWith(QLatin1String(c.says))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+    }
+}
+
+} // namespace

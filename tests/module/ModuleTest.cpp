@@ -1,0 +1,228 @@
+#include "data/DataModuleLibrary.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "module/Module.h"
+#include "orbex/host_api.h"
+#include "server/Schema.h"
+#include "server/Session.h"
+#include "ServerClock.h"
+#include "support/Engines.h"
+#include "ui/DateFormat.h"
+#include "ui/ScriptedMessages.h"
+#include "ui/Screenshots.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <optional>
+
+using namespace orbex;
+
+namespace {
+
+const QString ClockWarning = QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
+
+// The quality-control windows that exist now.
+QList<QWidget *> qualityWindows()
+{
+    QList<QWidget *> found;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("F_BloqueioProducao"))
+            found << window;
+    return found;
+}
+
+// Closes each modal window as soon as it is shown and keeps track of it.
+class ModalCloser : public QObject {
+public:
+    ModalCloser()
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || (!seen.isEmpty() && seen.last() == modal))
+                return;
+            seen << modal;
+            firstAliveWhenSecondShown = seen.size() == 2 && !seen.first().isNull();
+            test::saveScreenshot(modal, QStringLiteral("TF_BloqueioProducao"));
+            modal->close();
+        });
+        m_timer.start();
+    }
+    QList<QPointer<QWidget>> seen;
+    bool firstAliveWhenSecondShown = false;
+
+private:
+    QTimer m_timer;
+};
+
+class ModuleLifecycle : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        server::installSessionSetup();
+        m_scratch = std::make_unique<test::ScratchDatabase>(engine());
+        host = m_scratch->connect(QStringLiteral("Host"));
+        server::createSchema(*host);
+        handle = {static_cast<int32_t>(engine()), host->nativeHandle()};
+        module::startUp();
+    }
+
+    void TearDown() override
+    {
+        module::libExit();
+        module::setLocalClock(nullptr);
+        host.reset();
+        m_scratch.reset();
+    }
+
+    void writeSessionRow(const QString &name, const QString &value, int number)
+    {
+        db::Query insert(host.get());
+        insert.setText(QStringLiteral("INSERT INTO orbex_session (name, c_value, n_value) VALUES (:n, :c, :v)"));
+        insert.param(QStringLiteral("n")).setAsString(name);
+        insert.param(QStringLiteral("c")).setAsString(value);
+        insert.param(QStringLiteral("v")).setAsInteger(number);
+        insert.execSql();
+    }
+
+    int sessionRowsLeft()
+    {
+        db::Query count(host.get());
+        count.setText(QStringLiteral("SELECT COUNT(*) FROM orbex_session"));
+        count.open();
+        return count.value(0, 0).toInt();
+    }
+
+    // The server's clock stands still, so that the boundary cases are exact.
+    void freezeServerClock(const QDateTime &at) { test::freezeServerClock(*host, at); }
+
+    std::unique_ptr<db::Database> host;
+    OrbexDatabaseHandle handle{};
+    ui::ScriptedMessages messages;
+
+private:
+    std::unique_ptr<test::ScratchDatabase> m_scratch;
+};
+
+TEST_P(ModuleLifecycle, DBSyncConsumesTheSessionRowsAndSelectsTheLanguage)
+{
+    struct Case {
+        std::optional<QString> language;
+        int expected;
+    };
+    for (const Case &c : {Case{QStringLiteral("3"), 3}, Case{QStringLiteral("x"), 1}, Case{std::nullopt, 1},
+                          Case{QStringLiteral("2"), 2}}) {
+        SCOPED_TRACE(c.language.value_or(QStringLiteral("(none)")).toStdString());
+        writeSessionRow(QStringLiteral("*BDE*DEFAULT COMPANY"), QStringLiteral("5"), 1);
+        QStringList expectedParams{QStringLiteral("DEFAULT COMPANY=5")};
+        if (c.language) {
+            writeSessionRow(QStringLiteral("*BDE*LANGUAGE"), *c.language, 2);
+            expectedParams << QStringLiteral("LANGUAGE=") + *c.language;
+        }
+
+        module::dbSync(&handle);
+
+        db::Database *database = DataModule_Library()->Database1();
+        EXPECT_EQ(database->params(), expectedParams);
+        EXPECT_TRUE(database->isOpen());
+        EXPECT_TRUE(database->isAdopted());
+        EXPECT_EQ(sessionRowsLeft(), 0);
+        EXPECT_EQ(DataModule_Library()->siLangDispatcher_Main().activeLanguage(), c.expected);
+    }
+}
+
+TEST_P(ModuleLifecycle, DBSyncLetsADatabaseErrorThrough)
+{
+    host->executeDirect(QStringLiteral("DROP TABLE orbex_session"));
+    EXPECT_THROW(module::dbSync(&handle), std::exception);
+}
+
+TEST_P(ModuleLifecycle, TheModalWindowOpensOnlyWhenTheClocksAgreeWithinThreeHours)
+{
+    const QDateTime server(QDate(2026, 3, 14), QTime(10, 30, 0));
+    freezeServerClock(server);
+    module::dbSync(&handle);
+    struct Case {
+        qint64 localMinusServer;   // seconds
+        bool opens;
+    };
+    const qint64 threeHours = 3 * 3600;
+    for (const Case &c : {Case{-threeHours, true}, Case{-threeHours - 1, false}, Case{threeHours, true},
+                          Case{threeHours + 1, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.localMinusServer);
+        module::setLocalClock([&] { return server.addSecs(c.localMinusServer); });
+        messages.clear();
+        ModalCloser closer;
+
+        module::exBloqueioProducao(true);
+
+        EXPECT_EQ(closer.seen.size(), c.opens ? 1 : 0);
+        EXPECT_EQ(messages.texts(), c.opens ? QStringList{} : QStringList{ClockWarning});
+        EXPECT_TRUE(qualityWindows().isEmpty());   // destroyed either way
+    }
+}
+
+TEST_P(ModuleLifecycle, EachModalCallCreatesAndDestroysItsOwnWindow)
+{
+    module::dbSync(&handle);
+    ModalCloser closer;
+    module::exBloqueioProducao(true);
+    module::exBloqueioProducao(true);
+    ASSERT_EQ(closer.seen.size(), 2);
+    EXPECT_FALSE(closer.firstAliveWhenSecondShown);
+    EXPECT_TRUE(closer.seen[0].isNull());
+    EXPECT_TRUE(closer.seen[1].isNull());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_P(ModuleLifecycle, AModelessWindowOpensWhateverTheClockAndLivesUntilLibExit)
+{
+    freezeServerClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 0)));
+    module::dbSync(&handle);
+    module::setLocalClock([] { return QDateTime(QDate(2026, 4, 1), QTime(8, 0, 0)); });
+
+    module::exBloqueioProducao(false);
+    module::exBloqueioProducao(false);
+
+    const QList<QWidget *> windows = qualityWindows();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_TRUE(windows[0]->isVisible() && windows[1]->isVisible());
+    EXPECT_EQ(windows[0]->windowTitle(), QStringLiteral("Controle de Qualidade"));
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    module::libExit();
+    EXPECT_TRUE(qualityWindows().isEmpty());
+    EXPECT_EQ(DataModule_Library(), nullptr);
+}
+
+QC_INSTANTIATE_ENGINES(ModuleLifecycle);
+
+TEST(ModuleRelease, NothingRunsAfterLibExitUntilTheNextStartUp)
+{
+    module::startUp();
+    ASSERT_NE(DataModule_Library(), nullptr);
+    EXPECT_EQ(ui::shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
+    module::libExit();
+    module::libExit();   // a second one does nothing
+    EXPECT_EQ(DataModule_Library(), nullptr);
+    const OrbexDatabaseHandle handle{ORBEX_ENGINE_SQLITE, nullptr};
+    EXPECT_THROW(module::dbSync(&handle), std::logic_error);
+    EXPECT_THROW(module::exBloqueioProducao(false), std::logic_error);
+}
+
+TEST(ModuleHandle, DBSyncRefusesAHandleItCannotUse)
+{
+    module::startUp();
+    int dummy = 0;
+    const OrbexDatabaseHandle noNative{ORBEX_ENGINE_SQLITE, nullptr};
+    const OrbexDatabaseHandle unknownEngine{7, &dummy};
+    for (const OrbexDatabaseHandle *handle : {static_cast<const OrbexDatabaseHandle *>(nullptr), &noNative, &unknownEngine})
+        EXPECT_THROW(module::dbSync(handle), std::invalid_argument);
+    module::libExit();
+}
+
+} // namespace

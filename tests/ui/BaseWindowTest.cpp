@@ -1,0 +1,162 @@
+#include "ui/Screenshots.h"
+#include "ui/TF_Single_Form5.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using orbex::ui::TF_Single_Form5;
+
+namespace {
+
+// A window with the controls the Enter rule tells apart, in tab order.
+class SampleWindow : public TF_Single_Form5 {
+public:
+    SampleWindow()
+    {
+        setWindowTitle(QStringLiteral("Janela de Teste"));
+        for (QWidget *w : std::initializer_list<QWidget *>{first, second, memo, grid})
+            clientArea()->layout()->addWidget(w);
+        first->setObjectName(QStringLiteral("first"));
+        second->setObjectName(QStringLiteral("second"));
+        model.setRowCount(2);
+        model.setColumnCount(3);
+        grid->setModel(&model);
+    }
+
+    QLineEdit *first = new QLineEdit;
+    QLineEdit *second = new QLineEdit;
+    QPlainTextEdit *memo = new QPlainTextEdit;
+    QTableView *grid = new QTableView;
+    QStandardItemModel model;
+};
+
+class BaseWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // Keys go where the user's would: to whatever has the focus.
+    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+    SampleWindow window;
+};
+
+TEST_F(BaseWindow, TheFrameCarriesTheNamesWindowsAndTestsRelyOn)
+{
+    for (const char *name : {"Panel_ToolBar", "Panel_TopToolBar", "ToolBar1", "Bevel_Panel"})
+        EXPECT_NE(window.findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+    auto *sair = window.findChild<QToolButton *>(QStringLiteral("B_Sair"));
+    ASSERT_NE(sair, nullptr);
+    EXPECT_EQ(sair->text(), QStringLiteral("&Sair"));
+    EXPECT_EQ(sair->toolTip(), QStringLiteral("Fechar a tela"));
+    EXPECT_EQ(sair->parentWidget()->objectName(), QStringLiteral("ToolBar1"));
+    auto *popup = window.findChild<QMenu *>(QStringLiteral("PopupMenu3"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->actions().size(), 1);
+    EXPECT_EQ(popup->actions().first()->objectName(), QStringLiteral("Sair1"));
+    EXPECT_EQ(popup->actions().first()->shortcut(), QKeySequence(Qt::Key_Escape));
+    orbex::test::saveScreenshot(&window, QStringLiteral("TF_Single_Form5"));
+}
+
+TEST_F(BaseWindow, EnterInAFieldMovesTheFocusOnAndIsSwallowed)
+{
+    window.first->setFocus();
+    QSignalSpy returns(window.first, &QLineEdit::returnPressed);
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), window.second);
+    EXPECT_EQ(returns.count(), 0);
+    press(Qt::Key_Enter);   // the keypad's Enter too
+    EXPECT_EQ(QApplication::focusWidget(), window.memo);
+}
+
+TEST_F(BaseWindow, EnterInAMemoStartsANewLineAndKeepsTheFocus)
+{
+    window.memo->setFocus();
+    QTest::keyClicks(window.memo, QStringLiteral("a"));
+    press(Qt::Key_Return);
+    QTest::keyClicks(window.memo, QStringLiteral("b"));
+    EXPECT_EQ(window.memo->toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_EQ(QApplication::focusWidget(), window.memo);
+}
+
+struct GridCase {
+    int fromColumn;
+    int hiddenColumn;   // -1: none
+    int toColumn;
+};
+
+class EnterInAGrid : public BaseWindow, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(EnterInAGrid, MovesTheCurrentColumnRightAndWraps)
+{
+    const GridCase c = GetParam();
+    if (c.hiddenColumn >= 0)
+        window.grid->setColumnHidden(c.hiddenColumn, true);
+    window.grid->setFocus();
+    window.grid->setCurrentIndex(window.model.index(1, c.fromColumn));
+    press(Qt::Key_Return);
+    EXPECT_EQ(window.grid->currentIndex(), window.model.index(1, c.toColumn));
+    EXPECT_EQ(QApplication::focusWidget(), window.grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, EnterInAGrid,
+                         ::testing::Values(GridCase{0, -1, 1}, GridCase{1, -1, 2}, GridCase{2, -1, 0},
+                                           GridCase{0, 1, 2}, GridCase{2, 0, 1}));
+
+TEST_F(BaseWindow, AGridThatAsksForItMovesTheFocusLikeAnyField)
+{
+    window.grid->setProperty(TF_Single_Form5::EnterMovesFocus, true);
+    window.grid->setFocus();
+    window.grid->setCurrentIndex(window.model.index(0, 0));
+    press(Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), window.grid);
+    EXPECT_EQ(window.grid->currentIndex(), window.model.index(0, 0));
+}
+
+// Esc and the exit button close the window; shown modally it returns Rejected.
+class Closing : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Closing, AModalWindowEndsRejected)
+{
+    const bool byEscape = GetParam();
+    SampleWindow window;
+    window.second->setFocus();
+    QTimer::singleShot(0, &window, [&] {
+        if (byEscape)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
+        else
+            window.findChild<QToolButton *>(QStringLiteral("B_Sair"))->click();
+    });
+    window.setResult(-1);
+    EXPECT_EQ(window.exec(), QDialog::Rejected);
+    EXPECT_FALSE(window.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Closing, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Escape" : "ExitButton"; });
+
+TEST_F(BaseWindow, EscapeClicksTheExitButtonAndHidesAModelessWindow)
+{
+    QSignalSpy clicks(window.findChild<QToolButton *>(QStringLiteral("B_Sair")), &QToolButton::clicked);
+    window.first->setFocus();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
