@@ -181,6 +181,8 @@ struct FailureCase {
     std::function<QStringList(const QString &folder)> arguments;
 };
 
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+
 class HostFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(HostFailure, EndsWithOneLineAndANonZeroStatus)

@@ -138,15 +138,19 @@ TEST_P(SchemaTest, SearchesOfTheWindowsUseAnIndex)
     expectIndexes(*server.db);
 }
 
-TEST_P(SchemaTest, SearchesUseAnIndexBeforeAnyStatistics)
+// SQLite plans from the statistics the schema ships until ANALYZE runs;
+// PostgreSQL gathers its own, so the question is SQLite's alone.
+class SqliteSchemaTest : public SchemaTest {};
+
+TEST_P(SqliteSchemaTest, SearchesUseAnIndexBeforeAnyStatistics)
 {
-    if (isPostgres())
-        GTEST_SKIP() << "PostgreSQL gathers statistics by itself (autovacuum); an empty table has none to show";
     orbex::test::ServerDatabase server(engine());
     // A later session, as the host's would be, reads the schema's own figures.
     expectIndexes(*server.another(QStringLiteral("Later")));
 }
 
 QC_INSTANTIATE_ENGINES(SchemaTest);
+INSTANTIATE_TEST_SUITE_P(Engines, SqliteSchemaTest, ::testing::Values(orbex::db::Engine::SQLite),
+                         orbex::test::engineName);
 
 } // namespace
