@@ -25,9 +25,10 @@ public:
     // Makes the company the session's current company.
     void SetEmpresa(double codigoEmpresa);
 
-    // Password of the role a login of the module's own switches to. Read
-    // from the setting (environment QC_ROLE_PASSWORD, empty by default);
-    // never logged or shown.
+    // Password of the role a login of the module's own switches to, from the
+    // setting QC_ROLE_PASSWORD (environment, empty by default); never logged
+    // or shown. PostgreSQL's SET ROLE asks for membership, not a password, and
+    // SQLite has no roles, so neither engine sends it today.
     static QString rolePassword();
 
     // Where DataModuleCreate looks for the translation of Qt's standard

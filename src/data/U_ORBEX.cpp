@@ -4,12 +4,12 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "db/ValueText.h"
 
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <array>
-#include <charconv>
 
 namespace orbex {
 
@@ -18,22 +18,6 @@ namespace {
 const QString kDatabase = QStringLiteral("Data_Base");
 const QString kMarker = QStringLiteral("*BDE*");
 
-// Shortest text that reads back as the same number, always with '.' and
-// never with group separators, so that both servers convert it exactly.
-template <typename T>
-QString numberText(T value)
-{
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return QString::fromLatin1(buffer.data(), error == std::errc() ? end - buffer.data() : 0);
-}
-
-// The text form of a timestamp both engines turn into their own.
-QString timestampText(const QDateTime &value)
-{
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 enum class ValueKind { Numero, Data, Caracter, Invalido };
 
 ValueKind kindOf(const QVariant &value)
@@ -41,13 +25,16 @@ ValueKind kindOf(const QVariant &value)
     if (value.isNull())   // also an invalid QVariant
         return ValueKind::Invalido;
     switch (value.typeId()) {
+    case QMetaType::SChar:
+    case QMetaType::UChar:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Int:
     case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::UChar:
     case QMetaType::Float:
     case QMetaType::Double:
         return ValueKind::Numero;
@@ -63,18 +50,33 @@ ValueKind kindOf(const QVariant &value)
     }
 }
 
-// A value's text form for a text-bound parameter the server converts.
+// A value's text form for a text-bound parameter the server converts:
+// numbers with '.' and no group separators, exactly; dates as both engines
+// read them.
 QString valueText(const QVariant &value)
 {
     switch (value.typeId()) {
+    case QMetaType::SChar:
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::UChar:   // QVariant's own text of a uchar is the character, not the number
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
     case QMetaType::Float:
-        return numberText(value.toFloat());
     case QMetaType::Double:
-        return numberText(value.toDouble());
+        return QString::fromStdString(db::valuetext::formatFloat(value.toDouble()));
     case QMetaType::QDate:
-        return timestampText(value.toDate().startOfDay());
-    case QMetaType::QDateTime:
-        return timestampText(value.toDateTime());
+        return QString::fromStdString(db::valuetext::formatDateTime(value.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        return QString::fromStdString(db::valuetext::formatDateTime(dateTime.date(), dateTime.time()));
+    }
     case QMetaType::QByteArray:
         return QString::fromUtf8(value.toByteArray());
     default:
@@ -118,6 +120,16 @@ private:
     std::array<QPointer<db::Query>, 3> m_queries;
 };
 
+// The one column of a session service's one-row statement.
+QVariant sessionValue(const QString &sql, const QString &field, db::FieldType type)
+{
+    db::Query query(kDatabase);
+    query.setText(sql);
+    query.declareField(field, type);
+    query.open();
+    return query.value(field);
+}
+
 const QRegularExpression &identifierPattern()
 {
     static const QRegularExpression pattern(
@@ -156,20 +168,16 @@ QStringList LeParametrosSessao()
 
 QDateTime DataHoraServidor()
 {
-    db::Query query(kDatabase);
-    query.setText(QStringLiteral("SELECT sysdate() AS \"Data\""));
-    query.declareField(QStringLiteral("Data"), db::FieldType::DateTime);
-    query.open();
-    return query.value(QStringLiteral("Data")).toDateTime();
+    return sessionValue(QStringLiteral("SELECT sysdate() AS \"Data\""), QStringLiteral("Data"),
+                        db::FieldType::DateTime)
+        .toDateTime();
 }
 
 int EmpresaAtual()
 {
-    db::Query query(kDatabase);
-    query.setText(QStringLiteral("SELECT get_empresa() AS EMPRESA"));
-    query.declareField(QStringLiteral("EMPRESA"), db::FieldType::Integer);
-    query.open();
-    return query.value(QStringLiteral("EMPRESA")).toInt();
+    return sessionValue(QStringLiteral("SELECT get_empresa() AS EMPRESA"), QStringLiteral("EMPRESA"),
+                        db::FieldType::Integer)
+        .toInt();
 }
 
 QString SubstituiTexto(const QString &text, const QString &search, const QString &replacement)
@@ -286,12 +294,14 @@ QString NomeTerminal()
     const bool unusable = trimmed.isEmpty() || trimmed == QLatin1String("Console")
         || trimmed == QLatin1String("MS Sans Serif") || trimmed.size() < 4
         || clientName.contains(QLatin1Char('?')) || clientName.contains(QChar(0x00FF));
-    if (!unusable)
-        return UpperAscii(clientName);
-    // The workstation's short name, as a NetBIOS name is: no domain, at
-    // most 15 characters.
-    const QString host = QSysInfo::machineHostName();
-    return UpperAscii(host.left(host.indexOf(QLatin1Char('.'))).left(15));
+    return unusable ? computerName(QSysInfo::machineHostName()) : UpperAscii(clientName);
+}
+
+QString computerName(const QString &hostName)
+{
+    // A NetBIOS name is the host's own label: a fully qualified Linux host
+    // name loses its domain before the 15-character cut.
+    return UpperAscii(hostName.left(hostName.indexOf(QLatin1Char('.'))).left(15));
 }
 
 QString UpperAscii(const QString &text)

@@ -45,9 +45,12 @@ QString NomeEmpresa(double codigoEmpresa);
 // prefix, which is dropped (ModuleError otherwise).
 QVariant BuscaCodigo(const QString &table, const QString &select, const QString &keyColumn,
                      const QString &extraCondition, const QVariant &keyValue);
-// The workstation's name: ClientName unless unusable, else the host name
-// (at most 15 characters), a-z upper-cased.
+// The workstation's name: ClientName unless unusable, else the computer
+// name, a-z upper-cased.
 QString NomeTerminal();
+// The computer name of a host: its first label, at most 15 characters, a-z
+// upper-cased ("ws01.plant.example" is WS01).
+QString computerName(const QString &hostName);
 
 // Upper-cases only the letters a to z, as the module's texts require.
 QString UpperAscii(const QString &text);

@@ -369,7 +369,13 @@ std::unique_ptr<Connection> openPostgres(const QString &conninfo)
 
 std::unique_ptr<Connection> adoptPostgres(void *handle)
 {
-    return std::make_unique<PostgresConnection>(static_cast<PGconn *>(handle), false);
+    auto connection = std::make_unique<PostgresConnection>(static_cast<PGconn *>(handle), false);
+    // Dates are read as ISO text; the host's session may show them otherwise
+    // ("SQL, DMY"). Only the output style changes, not the input order.
+    const char *style = PQparameterStatus(connection->conn(), "DateStyle");
+    if (style && qstrncmp(style, "ISO", 3) != 0)
+        connection->run("SET DateStyle TO ISO");
+    return connection;
 }
 
 } // namespace orbex::db

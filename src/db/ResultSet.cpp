@@ -127,6 +127,23 @@ void ResultSet::setType(int column, FieldType type)
     }
 }
 
+void ResultSet::typeByValue(Column &c, int column, FieldType type)
+{
+    c.typedByValues = true;
+    setType(column, type);
+}
+
+// While fetching, before packing: every integer is 8 bytes.
+void ResultSet::intsToReals(Column &c)
+{
+    c.reals.reserve(size_t(c.count) + 1);
+    for (int i = 0; i < c.count; ++i)
+        c.reals.push_back(double(load<int64_t>(c.ints.data() + size_t(i) * 8)));
+    c.ints = PodBuffer<unsigned char>();
+    c.storage = Storage::Reals;
+    c.type = FieldType::Float;
+}
+
 void ResultSet::reserve(int rows)
 {
     for (Column &c : m_columns) {
@@ -178,7 +195,7 @@ void ResultSet::appendNull(int column)
 void ResultSet::appendIntSlow(Column &c, int column, qint64 value)
 {
     if (c.storage == Storage::None) {
-        setType(column, FieldType::Integer);
+        typeByValue(c, column, FieldType::Integer);
         return appendInt(column, value);
     }
     if (c.storage == Storage::Reals) {
@@ -194,7 +211,11 @@ void ResultSet::appendIntSlow(Column &c, int column, qint64 value)
 void ResultSet::appendFloatSlow(Column &c, int column, double value)
 {
     if (c.storage == Storage::None) {
-        setType(column, FieldType::Float);
+        typeByValue(c, column, FieldType::Float);
+        return appendFloat(column, value);
+    }
+    if (c.storage == Storage::Ints && c.typedByValues && c.type == FieldType::Integer) {
+        intsToReals(c);
         return appendFloat(column, value);
     }
     if (c.storage == Storage::Ints) {
@@ -254,7 +275,7 @@ void ResultSet::finish()
     for (int i = 0; i < columnCount(); ++i) {
         Column &c = m_columns[size_t(i)];
         if (c.type == FieldType::Unknown)
-            setType(i, FieldType::String);
+            typeByValue(c, i, FieldType::String);
         if (c.storage == Storage::Ints)
             pack(c);
         trim(c.ints);

@@ -18,9 +18,11 @@ namespace orbex::db {
 class ResultSet {
 public:
     // --- building (by the engines)
-    // A column whose type is Unknown takes the type of its first non-null value.
+    // A column whose type is Unknown takes the type of its first non-null
+    // value; an Integer taken so turns Float when a fractional value follows.
     int addColumn(const QString &name, FieldType type);
     void setType(int column, FieldType type);   // only while the column is Unknown
+    bool typedByValues(int column) const { return m_columns[size_t(column)].typedByValues; }
     void reserve(int rows);
     void appendNull(int column);
     // Integer: the number; Date: a day number; DateTime: seconds (see below).
@@ -48,7 +50,7 @@ public:
     {
         Column &c = m_columns[size_t(column)];
         if (c.storage == Storage::None)
-            setType(column, FieldType::String);
+            typeByValue(c, column, FieldType::String);
         c.text.append(utf8, size);
         c.offsets.push_back(uint32_t(c.text.size()));
         ++c.count;
@@ -82,6 +84,7 @@ private:
         Storage storage = Storage::None;
         int count = 0;
         int leadingNulls = 0;                 // nulls seen while Unknown
+        bool typedByValues = false;           // the type came from the first value, not the engine
         unsigned width = 8;                   // bytes per integer: 8 while fetching, then packed
         PodBuffer<unsigned char> ints;
         PodBuffer<double> reals;
@@ -91,6 +94,8 @@ private:
         std::unordered_map<int, QString> editedTexts;
     };
 
+    void typeByValue(Column &c, int column, FieldType type);
+    static void intsToReals(Column &c);
     static void markNull(Column &c, int row, bool null);
     static void pushPlaceholder(Column &c);
     void appendIntSlow(Column &c, int column, qint64 value);

@@ -54,6 +54,27 @@ qsizetype skipDollarQuoted(const QString &s, qsizetype from)
 
 } // namespace
 
+qsizetype skipUnscanned(const QString &s, qsizetype i)
+{
+    const QChar c = s[i];
+    const QChar next = i + 1 < s.size() ? s[i + 1] : QChar();
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+        return skipQuoted(s, i, c);
+    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+        const qsizetype eol = s.indexOf(QLatin1Char('\n'), i);
+        return eol < 0 ? s.size() : eol;
+    }
+    if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+        const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+        return end < 0 ? s.size() : end + 2;
+    }
+    if (c == QLatin1Char('$')) {
+        const qsizetype end = skipDollarQuoted(s, i);
+        return end < 0 ? i : end;
+    }
+    return i;
+}
+
 ParsedSql parseSql(const QString &s)
 {
     ParsedSql out;
@@ -67,16 +88,8 @@ ParsedSql parseSql(const QString &s)
     while (i < n) {
         const QChar c = s[i];
         const QChar next = i + 1 < n ? s[i + 1] : QChar();
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            copyThrough(skipQuoted(s, i, c));
-        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            const qsizetype eol = s.indexOf(QLatin1Char('\n'), i);
-            copyThrough(eol < 0 ? n : eol);
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
-            copyThrough(end < 0 ? n : end + 2);
-        } else if (c == QLatin1Char('$') && skipDollarQuoted(s, i) >= 0) {
-            copyThrough(skipDollarQuoted(s, i));
+        if (const qsizetype end = skipUnscanned(s, i); end > i) {
+            copyThrough(end);
         } else if (c == QLatin1Char(':') && next == QLatin1Char(':')) {
             piece.append(QLatin1Char(':'));
             i += 2;

@@ -33,4 +33,10 @@ struct ParsedSql {
 
 ParsedSql parseSql(const QString &text);
 
+// The index just past the '...' literal, "..." identifier, $tag$...$tag$
+// body, -- comment (up to its line break) or /* */ comment that starts at
+// `from`; `from` itself when none starts there. Such text is never scanned,
+// neither for parameters nor for the end of a statement.
+qsizetype skipUnscanned(const QString &text, qsizetype from);
+
 } // namespace orbex::db

@@ -126,8 +126,13 @@ private:
             return rows.appendFloat(c, sqlite3_value_double(value));
         if (storage == SQLITE_FLOAT && type == FieldType::Unknown)
             return rows.appendFloat(c, sqlite3_value_double(value));
-        if (storage == SQLITE_FLOAT && type == FieldType::Integer)
+        if (storage == SQLITE_FLOAT && type == FieldType::Integer) {
+            // An expression whose first value was whole ("COALESCE(PESO, 0)")
+            // becomes a Float column; a declared whole-number column rounds.
+            if (rows.typedByValues(c))
+                return rows.appendFloat(c, sqlite3_value_double(value));
             return rows.appendInt(c, std::llround(sqlite3_value_double(value)));
+        }
         const char *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
         const size_t size = size_t(sqlite3_value_bytes(value));
         if (type == FieldType::String)
@@ -164,11 +169,17 @@ public:
         auto statement = std::make_unique<SqliteStatement>(m_db, stmt);
         // A second statement would be silently ignored by SQLite; refuse it,
         // as PostgreSQL does for a prepared statement.
-        sqlite3_stmt *more = nullptr;
+        // A tail that does not compile is refused too, not dropped.
         const char *end = sql.data() + sql.size();
-        if (tail && tail < end && sqlite3_prepare_v2(m_db, tail, int(end - tail), &more, nullptr) == SQLITE_OK && more) {
-            sqlite3_finalize(more);
-            throw DatabaseError(QStringLiteral("cannot insert multiple commands into a prepared statement"));
+        if (tail && tail < end) {
+            sqlite3_stmt *more = nullptr;
+            const int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &more, nullptr);
+            if (more) {
+                sqlite3_finalize(more);
+                throw DatabaseError(QStringLiteral("cannot insert multiple commands into a prepared statement"));
+            }
+            if (rc != SQLITE_OK)
+                fail(m_db);
         }
         return statement;
     }

@@ -21,17 +21,6 @@ bool digits(const char *p, int count, int &out)
     return true;
 }
 
-// Julian day number of a proleptic Gregorian date (H. Hinnant's days_from_civil).
-qint64 julianDay(int y, int m, int d)
-{
-    y -= m <= 2;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = unsigned((153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1);
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + qint64(doe) - 719468 + 2440588;
-}
-
 bool validDate(int y, int m, int d)
 {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -42,6 +31,17 @@ bool validDate(int y, int m, int d)
 }
 
 } // namespace
+
+// H. Hinnant's days_from_civil, counted from the Julian day's origin.
+qint64 julianDay(int y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = unsigned((153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1);
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + qint64(doe) - 719468 + 2440588;
+}
 
 std::optional<qint64> parseInteger(const char *text, size_t size)
 {

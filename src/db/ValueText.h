@@ -13,6 +13,8 @@ namespace orbex::db::valuetext {
 // A whole integer; a decimal text is rounded ("12.5" -> 13). Empty when not a number.
 std::optional<qint64> parseInteger(const char *text, size_t size);
 std::optional<double> parseFloat(const char *text, size_t size);
+// Julian day number of a proleptic Gregorian date (no check of its validity).
+qint64 julianDay(int year, int month, int day);
 // Day number of 'YYYY-MM-DD...'; empty when the text is no date.
 std::optional<qint64> parseDate(const char *text, size_t size);
 // ResultSet seconds of 'YYYY-MM-DD[ HH:MM:SS[.fff][zone]]' (a 'T' may separate

@@ -1,5 +1,7 @@
 #include "RoutineLogic.h"
 
+#include "db/ValueText.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -7,17 +9,10 @@ namespace orbex::server::routines {
 
 namespace {
 
-// Days from 1970-01-01 of a proleptic Gregorian date, and back.
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + std::int64_t(doe) - 719468;
-}
+// 1970-01-01, where the routines' seconds start, as a Julian day number.
+constexpr std::int64_t kEpochJulianDay = 2440588;
 
+// The date of a day counted from 1970-01-01 (H. Hinnant's civil_from_days).
 void civilFromDays(std::int64_t z, int &year, int &month, int &day)
 {
     z += 719468;
@@ -48,13 +43,6 @@ bool digits(std::string_view t, size_t at, size_t count, int &out)
     return true;
 }
 
-int daysInMonth(int y, int m)
-{
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return m == 2 && leap ? 29 : days[m - 1];
-}
-
 // Left-pads with zeros to `width` characters; longer texts stay whole.
 std::string zeroPad(std::string text, size_t width)
 {
@@ -73,7 +61,8 @@ std::string companyText(std::optional<std::int64_t> company)
 
 Seconds secondsOf(int year, int month, int day, int hour, int minute, int second)
 {
-    return daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 + minute * 60 + second;
+    return (db::valuetext::julianDay(year, month, day) - kEpochJulianDay) * 86400 + hour * 3600 + minute * 60
+           + second;
 }
 
 Civil civilOf(Seconds s)
@@ -91,12 +80,10 @@ Civil civilOf(Seconds s)
 
 std::optional<Seconds> parseTimestamp(std::string_view t)
 {
-    int y, mo, d, h = 0, mi = 0, s = 0;
-    if (t.size() < 10 || t[4] != '-' || t[7] != '-' || !digits(t, 0, 4, y) || !digits(t, 5, 2, mo)
-        || !digits(t, 8, 2, d))
+    const auto day = db::valuetext::parseDate(t.data(), t.size());
+    if (!day)
         return std::nullopt;
-    if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo))
-        return std::nullopt;
+    int h = 0, mi = 0, s = 0;
     size_t end = 10;
     if (t.size() > 10) {
         if ((t[10] != ' ' && t[10] != 'T') || t.size() < 16 || t[13] != ':' || !digits(t, 11, 2, h)
@@ -118,7 +105,7 @@ std::optional<Seconds> parseTimestamp(std::string_view t)
     }
     if (end != t.size())
         return std::nullopt;
-    return secondsOf(y, mo, d, h, mi, s);
+    return (*day - kEpochJulianDay) * 86400 + h * 3600 + mi * 60 + s;
 }
 
 std::string formatIso(Seconds s)

@@ -6,7 +6,6 @@
 #include "db/Query.h"
 
 #include <QFile>
-#include <sqlite3.h>
 
 namespace orbex::server {
 
@@ -34,13 +33,7 @@ void createSchema(db::Database &db)
     if (engine == db::Engine::SQLite) {
         // The journal mode belongs to the file and cannot change inside a
         // transaction: set once, here.
-        char *error = nullptr;
-        if (sqlite3_exec(static_cast<sqlite3 *>(db.nativeHandle()), "PRAGMA journal_mode = WAL", nullptr, nullptr,
-                         &error) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(error ? error : "cannot set the WAL journal");
-            sqlite3_free(error);
-            throw db::DatabaseError(message);
-        }
+        db.executeDirect(QStringLiteral("PRAGMA journal_mode = WAL"));
     }
     // All or nothing: both engines run DDL inside a transaction.
     db.startTransaction();

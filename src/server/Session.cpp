@@ -4,7 +4,6 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace orbex::server {
@@ -37,34 +36,14 @@ const char *const postgresSession =
     "  END IF;"
     "END $$";
 
-void prepareSqlite(sqlite3 *db)
+// Runs the session's statements through the database layer on the handle,
+// which stays open.
+void runOn(db::Engine engine, void *nativeHandle, const char *sql)
 {
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 10000);
-    registerSqliteRoutines(db);
-    char *error = nullptr;
-    if (sqlite3_exec(db, sqliteSession, nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
-        sqlite3_free(error);
-        throw db::DatabaseError(message, QString::number(sqlite3_extended_errcode(db)));
-    }
-}
-
-void preparePostgres(PGconn *conn)
-{
-    PGresult *res = PQexec(conn, postgresSession);
-    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-    QString message;
-    QString state;
-    if (!ok) {
-        const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        const char *code = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-        message = QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
-        state = QString::fromLatin1(code ? code : "");
-    }
-    PQclear(res);
-    if (!ok)
-        throw db::DatabaseError(message.isEmpty() ? QStringLiteral("connection to the server lost") : message, state);
+    db::Database session(QStringLiteral("session set-up"));
+    session.adopt(engine, nativeHandle);
+    session.executeDirect(QString::fromUtf8(sql));
+    session.release();
 }
 
 } // namespace
@@ -73,10 +52,13 @@ void prepareSession(db::Engine engine, void *nativeHandle)
 {
     if (!nativeHandle)
         throw db::DatabaseError(QStringLiteral("no database session to prepare"));
-    if (engine == db::Engine::SQLite)
-        prepareSqlite(static_cast<sqlite3 *>(nativeHandle));
-    else
-        preparePostgres(static_cast<PGconn *>(nativeHandle));
+    if (engine == db::Engine::SQLite) {
+        auto *sqlite = static_cast<sqlite3 *>(nativeHandle);
+        sqlite3_extended_result_codes(sqlite, 1);
+        sqlite3_busy_timeout(sqlite, 10000);
+        registerSqliteRoutines(sqlite);
+    }
+    runOn(engine, nativeHandle, engine == db::Engine::SQLite ? sqliteSession : postgresSession);
 }
 
 void installSessionSetup()

@@ -1,5 +1,7 @@
 #include "SqlScript.h"
 
+#include "db/SqlText.h"
+
 #include <QRegularExpression>
 
 namespace orbex::server {
@@ -17,54 +19,20 @@ QStringList splitSqlScript(const QString &script)
         current.clear();
     };
     while (i < n) {
-        const QChar c = script[i];
-        const QChar next = i + 1 < n ? script[i + 1] : QChar();
-        if (c == u'-' && next == u'-') {                     // line comment: dropped
-            while (i < n && script[i] != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && next == u'*') {                     // block comment: dropped
-            const qsizetype end = script.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            current += u' ';
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {                       // quoted text, doubled quote escapes
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (script[j] == c) {
-                    if (j + 1 < n && script[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            current += script.mid(i, j + 1 - i);
-            i = j + 1;
-            continue;
-        }
-        if (c == u'$') {                                     // $tag$ ... $tag$
-            static const QRegularExpression tag(QStringLiteral("\\G\\$[A-Za-z_]*\\$"));
-            const auto m = tag.match(script, i);
-            if (m.hasMatch()) {
-                const QString t = m.captured();
-                const qsizetype end = script.indexOf(t, i + t.size());
-                const qsizetype stop = end < 0 ? n : end + t.size();
-                current += script.mid(i, stop - i);
-                i = stop;
-                continue;
-            }
-        }
-        if (c == u';') {
+        if (const qsizetype end = db::skipUnscanned(script, i); end > i) {
+            // Quotes and bodies stay as written; comments go (a block comment
+            // leaves a blank), so that an engine marker opens its statement.
+            if (script[i] == u'/')
+                current += u' ';
+            else if (script[i] != u'-')
+                current += QStringView(script).mid(i, end - i);
+            i = end;
+        } else if (script[i] == u';') {
             flush();
             ++i;
-            continue;
+        } else {
+            current += script[i++];
         }
-        current += c;
-        ++i;
     }
     flush();
     return statements;

@@ -185,34 +185,34 @@ void dbUser(sqlite3_context *ctx, int, sqlite3_value **)
     resultText(ctx, databaseUser());
 }
 
-void addDays(sqlite3_context *ctx, int, sqlite3_value **argv)
+// A routine of one date that gives a text: an invalid date is an error; a
+// null date, or `nullResult`, gives null.
+template <typename Text>
+void textOfDate(sqlite3_context *ctx, sqlite3_value *date, Text &&text, bool nullResult = false)
 {
     std::optional<Seconds> ts;
-    if (!dateArg(ctx, argv[0], ts))
+    if (!dateArg(ctx, date, ts))
         return;
-    if (!ts || isNull(argv[1]))
+    if (!ts || nullResult)
         return sqlite3_result_null(ctx);
-    resultText(ctx, routines::formatIso(routines::addDays(*ts, sqlite3_value_double(argv[1]))));
+    resultText(ctx, text(*ts));
+}
+
+void addDays(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const double days = sqlite3_value_double(argv[1]);
+    textOfDate(ctx, argv[0], [days](Seconds s) { return routines::formatIso(routines::addDays(s, days)); },
+               isNull(argv[1]));
 }
 
 void truncDay(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    std::optional<Seconds> ts;
-    if (!dateArg(ctx, argv[0], ts))
-        return;
-    if (!ts)
-        return sqlite3_result_null(ctx);
-    resultText(ctx, routines::formatIso(routines::truncDay(*ts)));
+    textOfDate(ctx, argv[0], [](Seconds s) { return routines::formatIso(routines::truncDay(s)); });
 }
 
 void fmtDatetime(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    std::optional<Seconds> ts;
-    if (!dateArg(ctx, argv[0], ts))
-        return;
-    if (!ts)
-        return sqlite3_result_null(ctx);
-    resultText(ctx, routines::formatBrazilian(*ts));
+    textOfDate(ctx, argv[0], routines::formatBrazilian);
 }
 
 void nextId(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -267,15 +267,11 @@ void setEmpresa(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void formataCodRastreabilidade(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    std::optional<Seconds> day;
-    if (!dateArg(ctx, argv[2], day))
-        return;
-    if (!day)
-        return sqlite3_result_null(ctx);
     std::optional<std::string_view> sif;
     if (!isNull(argv[1]))
         sif = textOf(argv[1]);
-    resultText(ctx, routines::traceabilityCode(integerOf(argv[0]), sif, *day));
+    const auto company = integerOf(argv[0]);
+    textOfDate(ctx, argv[2], [&](Seconds day) { return routines::traceabilityCode(company, sif, day); });
 }
 
 void reformataCodRastreabilidade(sqlite3_context *ctx, int, sqlite3_value **argv)

@@ -187,6 +187,53 @@ TEST_P(SessionServices, InsereClausulaInChoosesTheColumnByKind)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CLAUSULA_IN WHERE CHAVE = 2")), 1);
 }
 
+TEST_P(SessionServices, InsereClausulaInWritesEveryIntegerAndFloatKindAsItsNumber)
+{
+    const QList<std::pair<QVariant, double>> cases = {
+        {QVariant::fromValue<uchar>(7), 7},          {QVariant::fromValue<qint8>(-8), -8},
+        {QVariant::fromValue<short>(-300), -300},    {QVariant::fromValue<ushort>(60000), 60000},
+        {QVariant::fromValue<uint>(4000000000u), 4e9}, {QVariant::fromValue<long>(-5), -5},
+        {QVariant::fromValue<qlonglong>(123456789012), 123456789012.0},
+        {QVariant::fromValue<qulonglong>(99), 99},   {QVariant::fromValue<float>(0.5f), 0.5}};
+    for (const auto &[value, expected] : cases) {
+        SCOPED_TRACE(value.typeName());
+        orbex::ApagaClausulaIn(1);
+        orbex::InsereClausulaIn(1, value);
+        const QList<QVariantList> written = rows(QStringLiteral(
+            "SELECT NUMERO FROM CLAUSULA_IN WHERE CHAVE = 1 AND CARACTER IS NULL AND DATA IS NULL"));
+        ASSERT_EQ(written.size(), 1);
+        EXPECT_EQ(written[0][0].toDouble(), expected);
+    }
+}
+
+TEST_P(SessionServices, TwoSessionsWritingKeyOneNeverSeeEachOthersRows)
+{
+    // Another workstation on the same database, in the middle of its own transaction.
+    auto other = m_scratch->connect(QStringLiteral("Other"));
+    other->startTransaction();
+    Query theirs(other.get());
+    theirs.setText(QStringLiteral("INSERT INTO CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 20)"));
+    theirs.execSql();
+
+    orbex::InsereClausulaIn(1, 10.0);
+    orbex::InsereClausulaIn(1, 11.0);
+    const QString ownList = QStringLiteral("SELECT NUMERO FROM CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO");
+    const QList<QVariantList> own = rows(ownList);
+    ASSERT_EQ(own.size(), 2);
+    EXPECT_EQ(own[0][0].toDouble(), 10);
+    EXPECT_EQ(own[1][0].toDouble(), 11);
+
+    orbex::ApagaClausulaIn(1);
+    EXPECT_TRUE(rows(ownList).isEmpty());
+    Query theirList(other.get());
+    theirList.setText(ownList);
+    theirList.open();
+    ASSERT_EQ(theirList.rowCount(), 1);
+    EXPECT_EQ(theirList.value(0, 0).toDouble(), 20);
+    theirList.close();
+    other->commit();
+}
+
 TEST_P(SessionServices, InsereClausulaInRefusesOtherKindsAndWritesNothing)
 {
     for (const QVariant &value : {QVariant(true), QVariant(), QVariant(QMetaType::fromType<double>()),

@@ -3,14 +3,9 @@
 
 #include <QSysInfo>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
-
-QString computerName()
-{
-    const QString host = QSysInfo::machineHostName();
-    return orbex::UpperAscii(host.left(host.indexOf(QLatin1Char('.'))).left(15));
-}
 
 struct TerminalCase {
     const char *clientName;   // nullptr: not set
@@ -28,7 +23,8 @@ TEST_P(NomeTerminalTest, UsesClientNameUnlessUnusable)
         qputenv("ClientName", GetParam().clientName);
     else
         qunsetenv("ClientName");
-    const QString expected = GetParam().expected ? QString::fromUtf8(GetParam().expected) : computerName();
+    const QString expected = GetParam().expected ? QString::fromUtf8(GetParam().expected)
+                                                 : orbex::computerName(QSysInfo::machineHostName());
     EXPECT_EQ(orbex::NomeTerminal(), expected);
 }
 
@@ -41,6 +37,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, NomeTerminalTest,
                                            TerminalCase{"console", "CONSOLE"},
                                            TerminalCase{" wks-01", " WKS-01"},
                                            TerminalCase{"balança3", "BALANçA3"}));
+
+TEST(ComputerName, IsTheHostsFirstLabelCutTo15Characters)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"ws01", "WS01"},
+        {"ws01.plant.example", "WS01"},
+        {"estacao-balanca-desossa", "ESTACAO-BALANCA"},
+        {"estacao-balanca-desossa.plant", "ESTACAO-BALANCA"},
+        {"", ""},
+    };
+    for (const auto &[host, expected] : cases)
+        EXPECT_EQ(orbex::computerName(QString::fromUtf8(host)), QString::fromUtf8(expected)) << host;
+}
 
 TEST(UpperAscii, ChangesOnlyAToZ)
 {

@@ -157,6 +157,23 @@ TEST_P(Connection, AdoptedHandleIsNeverClosed)
     }
 }
 
+// The host's session may show dates in another style (PostgreSQL's
+// DateStyle "SQL, DMY"); an adopting layer reads them all the same.
+TEST_P(Connection, AdoptedSessionReadsDatesWhateverItsStyle)
+{
+    exec(QStringLiteral("CREATE TABLE d (moment timestamp(0))"));
+    exec(QStringLiteral("INSERT INTO d VALUES ('2024-02-29 13:45:59')"));
+    if (isPostgres())
+        exec(QStringLiteral("SET DateStyle TO SQL, DMY"));
+    Database host(QStringLiteral("Host"));
+    host.adopt(engine(), db->nativeHandle());
+    Query q(&host);
+    q.setText(QStringLiteral("SELECT moment FROM d"));
+    q.open();
+    EXPECT_EQ(q.value(0, 0), QVariant::fromValue(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 59))));
+    host.release();
+}
+
 // A query keeps its compiled statement; the session may lose it or the
 // table may change shape in between.
 TEST_P(Connection, CompiledStatementsOutliveSessionChanges)

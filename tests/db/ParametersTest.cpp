@@ -102,8 +102,11 @@ TEST_P(Parameters, UnknownAndUnboundNamesAreErrors)
 TEST_P(Parameters, OneStatementPerQuery)
 {
     Query q(db.get());
-    q.setText(QStringLiteral("CREATE TABLE a (x integer); CREATE TABLE b (y integer)"));
-    EXPECT_THROW(q.execSql(), DatabaseError);
+    for (const char *twoStatements : {"CREATE TABLE a (x integer); CREATE TABLE b (y integer)",
+                                      "SELECT 1 AS A; this is no statement"}) {
+        q.setText(QString::fromLatin1(twoStatements));
+        EXPECT_THROW(q.execSql(), DatabaseError) << twoStatements;
+    }
     q.setText(QStringLiteral("CREATE TABLE a (x integer); -- one statement and a comment"));
     q.execSql();
     q.setText(QStringLiteral("INSERT INTO a (x) VALUES (:X)"));

@@ -147,6 +147,22 @@ TEST_P(Values, FieldTypesFromTheEngine)
     EXPECT_EQ(q.value(QStringLiteral("moment")).toDateTime(), QDateTime(QDate(2024, 1, 10), QTime(8, 0)));
 }
 
+// SQLite types an expression by its values: a whole first value must not
+// make the fractions after it whole.
+TEST_P(Values, ExpressionOfWholeAndFractionalValuesReadsAsFloat)
+{
+    exec(valuesTable);
+    exec(QStringLiteral("INSERT INTO v (code, qty) VALUES (1, NULL), (2, NULL), (3, 2.5), (4, -0.125)"));
+    Query q(db.get());
+    q.setText(QStringLiteral("SELECT CASE WHEN code > 1 THEN COALESCE(qty, 0) END AS W FROM v ORDER BY code"));
+    q.open();
+    EXPECT_EQ(q.field(0).type, FieldType::Float);
+    EXPECT_TRUE(q.isNull(0, 0));
+    EXPECT_EQ(q.value(1, 0), QVariant::fromValue(0.0));
+    EXPECT_EQ(q.value(2, 0), QVariant::fromValue(2.5));
+    EXPECT_EQ(q.value(3, 0), QVariant::fromValue(-0.125));
+}
+
 TEST_P(Values, DeclaredFieldsOverrideTheEngine)
 {
     exec(valuesTable);

@@ -44,6 +44,17 @@ HostRun runHost(const QStringList &arguments, const QString &program = QStringLi
     return {host.exitStatus(), host.exitCode(), QString::fromLocal8Bit(host.readAllStandardError())};
 }
 
+// The host's failure rule: a normal exit with a non-zero status and one line
+// on stderr that starts with `says`.
+void expectOneLineFailure(const HostRun &run, const QString &says)
+{
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_NE(run.exitCode, 0);
+    const QString text = run.stderrText.trimmed();
+    EXPECT_TRUE(text.startsWith(says)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << text.toStdString();
+}
+
 QStringList databaseArguments(const test::ScratchDatabase &scratch)
 {
     if (scratch.engine() == db::Engine::SQLite)
@@ -188,12 +199,7 @@ class HostFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(HostFailure, EndsWithOneLineAndANonZeroStatus)
 {
     QTemporaryDir folder;
-    const HostRun run = runHost(GetParam().arguments(folder.path()));
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_NE(run.exitCode, 0);
-    const QString text = run.stderrText.trimmed();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("orbex-host: "))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << text.toStdString();
+    expectOneLineFailure(runHost(GetParam().arguments(folder.path())), QStringLiteral("orbex-host: "));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,8 +222,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TwoDatabases", [](const QString &) { return QStringList{"--db", "a.db", "--pg", "dbname=a"}; }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// On a good database: without the module beside it, or without a screen,
-// the host says so in one line and stops.
+// A server that refuses the login: one line, without the connection string
+// (it may carry a password).
+class HostLogin : public test::EngineTest {};
+
+TEST_P(HostLogin, RefusedByTheServer)
+{
+    const QString conninfo =
+        qEnvironmentVariable("QC_TEST_PG") + QStringLiteral(" user=no_such_role password=pw-never-shown");
+    const HostRun run = runHost({QStringLiteral("--pg"), conninfo});
+    expectOneLineFailure(run, QStringLiteral("orbex-host: cannot connect to PostgreSQL"));
+    EXPECT_TRUE(run.stderrText.contains(QLatin1String("no_such_role"))) << run.stderrText.toStdString();
+    EXPECT_FALSE(run.stderrText.contains(QLatin1String("pw-never-shown")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HostLogin, ::testing::Values(db::Engine::PostgreSQL), test::engineName);
+
+// On a good database: without the module beside it, with a library lacking
+// the module's exports in its place, or without a screen, the host says so
+// in one line and stops.
 TEST(HostOnAGoodDatabase, SaysWhatIsMissing)
 {
     server::installSessionSetup();
@@ -226,26 +249,33 @@ TEST(HostOnAGoodDatabase, SaysWhatIsMissing)
         auto connection = scratch.connect(QStringLiteral("Test"));
         server::createSchema(*connection);
     }
-    QTemporaryDir folder;
-    const QString copy = folder.filePath(QStringLiteral("orbex-host"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORBEX_HOST_PATH), copy));
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
+    // Copies of the host: one alone, one beside a library without the exports.
+    QTemporaryDir alone, impostor;
+    const auto copyHost = [](const QTemporaryDir &folder) {
+        const QString copy = folder.filePath(QStringLiteral("orbex-host"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(ORBEX_HOST_PATH), copy));
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
+        return copy;
+    };
+    const QString hostAlone = copyHost(alone);
+    const QString hostBesideImpostor = copyHost(impostor);
+    const QString impostorModule = impostor.filePath(QStringLiteral("libcontrolequalidade.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NO_EXPORTS_PATH), impostorModule));
     const QStringList arguments{QStringLiteral("--db"), scratch.sqlitePath()};
 
     struct Case {
         const char *name;
         HostRun run;
-        const char *says;
+        QString says;
     };
-    for (const Case &c : {Case{"no module", runHost(arguments, copy), "orbex-host: cannot load the module"},
-                          Case{"no screen", runHost(arguments, QStringLiteral(ORBEX_HOST_PATH), false),
-                               "orbex-host: no screen"}}) {
+    for (const Case &c :
+         {Case{"no module", runHost(arguments, hostAlone), QStringLiteral("orbex-host: cannot load the module")},
+          Case{"module without exports", runHost(arguments, hostBesideImpostor),
+               QStringLiteral("orbex-host: the module %1 does not export DBSync").arg(impostorModule)},
+          Case{"no screen", runHost(arguments, QStringLiteral(ORBEX_HOST_PATH), false),
+               QStringLiteral("orbex-host: no screen")}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.run.status, QProcess::NormalExit);
-        EXPECT_NE(c.run.exitCode, 0);
-        const QString text = c.run.stderrText.trimmed();
-        EXPECT_TRUE(text.startsWith(QLatin1String(c.says))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+        expectOneLineFailure(c.run, c.says);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "module/Module.h"
 #include "orbex/host_api.h"
+#include "quality/TF_BloqueioProducao.h"
 #include "server/Schema.h"
 #include "server/Session.h"
 #include "ServerClock.h"
@@ -182,6 +183,7 @@ TEST_P(ModuleLifecycle, EachModalCallCreatesAndDestroysItsOwnWindow)
 TEST_P(ModuleLifecycle, AModelessWindowOpensWhateverTheClockAndLivesUntilLibExit)
 {
     freezeServerClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 0)));
+    writeSessionRow(QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("3"), 1);
     module::dbSync(&handle);
     module::setLocalClock([] { return QDateTime(QDate(2026, 4, 1), QTime(8, 0, 0)); });
 
@@ -191,6 +193,10 @@ TEST_P(ModuleLifecycle, AModelessWindowOpensWhateverTheClockAndLivesUntilLibExit
     const QList<QWidget *> windows = qualityWindows();
     ASSERT_EQ(windows.size(), 2);
     EXPECT_TRUE(windows[0]->isVisible() && windows[1]->isVisible());
+    EXPECT_NE(qobject_cast<quality::TF_BloqueioProducao *>(windows[0]), nullptr);
+    EXPECT_NE(qobject_cast<ui::TF_Single_Form5 *>(windows[0]), nullptr);
+    // English chosen, the window still Portuguese.
+    EXPECT_EQ(DataModule_Library()->siLangDispatcher_Main().activeLanguage(), 3);
     EXPECT_EQ(windows[0]->windowTitle(), QStringLiteral("Controle de Qualidade"));
     EXPECT_TRUE(messages.messages().isEmpty());
 
@@ -203,6 +209,7 @@ QC_INSTANTIATE_ENGINES(ModuleLifecycle);
 
 TEST(ModuleRelease, NothingRunsAfterLibExitUntilTheNextStartUp)
 {
+    ui::setShortDateFormat(QStringLiteral("M/d/yy"));
     module::startUp();
     ASSERT_NE(DataModule_Library(), nullptr);
     EXPECT_EQ(ui::shortDateFormat(), QStringLiteral("dd/MM/yyyy"));

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -39,6 +40,15 @@ public:
     QPlainTextEdit *memo = new QPlainTextEdit;
     QTableView *grid = new QTableView;
     QStandardItemModel model;
+    QList<int> previewed;   // keys the window saw, in order
+
+protected:
+    // Sees each key first; '*' is kept from the controls.
+    bool FormKeyPress(QKeyEvent *event) override
+    {
+        previewed << event->key();
+        return event->key() == Qt::Key_Asterisk || TF_Single_Form5::FormKeyPress(event);
+    }
 };
 
 class BaseWindow : public ::testing::Test {
@@ -52,6 +62,7 @@ protected:
 
     // Keys go where the user's would: to whatever has the focus.
     static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 
     SampleWindow window;
 };
@@ -65,6 +76,14 @@ TEST_F(BaseWindow, TheFrameCarriesTheNamesWindowsAndTestsRelyOn)
     EXPECT_EQ(sair->text(), QStringLiteral("&Sair"));
     EXPECT_EQ(sair->toolTip(), QStringLiteral("Fechar a tela"));
     EXPECT_EQ(sair->parentWidget()->objectName(), QStringLiteral("ToolBar1"));
+    // A flat speed button: bold navy caption under its picture, never focused.
+    EXPECT_TRUE(sair->autoRaise());
+    EXPECT_TRUE(sair->font().bold());
+    EXPECT_EQ(sair->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
+    EXPECT_EQ(sair->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_FALSE(sair->icon().isNull());
+    EXPECT_EQ(sair->focusPolicy(), Qt::NoFocus);
+    EXPECT_GE(sair->width(), 70);
     auto *popup = window.findChild<QMenu *>(QStringLiteral("PopupMenu3"));
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->actions().size(), 1);
@@ -87,11 +106,19 @@ TEST_F(BaseWindow, EnterInAFieldMovesTheFocusOnAndIsSwallowed)
 TEST_F(BaseWindow, EnterInAMemoStartsANewLineAndKeepsTheFocus)
 {
     window.memo->setFocus();
-    QTest::keyClicks(window.memo, QStringLiteral("a"));
+    type(QStringLiteral("a"));
     press(Qt::Key_Return);
-    QTest::keyClicks(window.memo, QStringLiteral("b"));
+    type(QStringLiteral("b"));
     EXPECT_EQ(window.memo->toPlainText(), QStringLiteral("a\nb"));
     EXPECT_EQ(QApplication::focusWidget(), window.memo);
+}
+
+TEST_F(BaseWindow, TheWindowSeesEveryKeyBeforeItsControl)
+{
+    window.first->setFocus();
+    type(QStringLiteral("a*b"));
+    EXPECT_EQ(window.first->text(), QStringLiteral("ab"));
+    EXPECT_EQ(window.previewed, (QList<int>{Qt::Key_A, Qt::Key_Asterisk, Qt::Key_B}));
 }
 
 struct GridCase {
