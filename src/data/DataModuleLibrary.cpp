@@ -22,7 +22,7 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
 {
     // The session set-up belongs to a login of the connection's own; an
     // adopted handle already carries the host's.
-    connect(m_database.get(), &db::Database::afterConnect, this, &TDataModule_Library::Database1AfterConnect);
+    m_database->setAfterConnect([this] { Database1AfterConnect(); });
     DataModuleCreate();
 }
 

@@ -101,7 +101,8 @@ void Database::open()
     try {
         if (sessionSetup())
             sessionSetup()(m_connection->engine(), m_connection->handle());
-        emit afterConnect();
+        if (m_afterConnect)
+            m_afterConnect();
     } catch (...) {
         // A failed set-up aborts the login.
         close();

@@ -32,7 +32,7 @@ public:
     void setParams(const QStringList &lines);
     QString param(const QString &key) const;   // empty when absent
 
-    // Adopts an open sqlite3* / PGconn*: no login, no afterConnect.
+    // Adopts an open sqlite3* / PGconn*: no login, no after-connect handler.
     void adopt(Engine engine, void *nativeHandle);
     // Lets go of an adopted handle without closing the host's session.
     void release();
@@ -40,7 +40,7 @@ public:
     // Logs in by itself from the parameters (SQLite: "DATABASE NAME" is the
     // file; PostgreSQL: "CONNINFO" is a libpq connection string), sets the
     // session up (case-sensitive LIKE, WAL... on SQLite; the IN-list table)
-    // and emits afterConnect. Errors become DatabaseError.
+    // and runs the after-connect handler. Errors become DatabaseError.
     void open();
     // Closes every query that uses this connection, then closes an own login
     // or releases an adopted handle.
@@ -71,10 +71,17 @@ public:
     void executeDirect(const QString &sql);
 
     // Session preparation run after every login of this layer's own, before
-    // afterConnect: the database side installs it (server routines on
+    // the after-connect handler: the database side installs it (server routines on
     // SQLite, the session's private IN-list table on both engines).
     using SessionSetup = std::function<void(Engine engine, void *nativeHandle)>;
     static void setSessionSetup(SessionSetup setup);
+
+    // Handler run after a login of this connection's own (after the session
+    // set-up), never on adopt. A plain callback rather than a signal: its
+    // errors abort the login and must reach open()'s caller, and exceptions
+    // may not travel through Qt's signal code.
+    using AfterConnect = std::function<void()>;
+    void setAfterConnect(AfterConnect handler) { m_afterConnect = std::move(handler); }
 
     // Test hook: the n-th statement executed from now on (1 = the next one)
     // fails with a DatabaseError carrying `message` without reaching the
@@ -89,15 +96,13 @@ public:
     void unregisterQuery(Query *query);
     void beforeStatement();   // counts statements for the fault-injection hook
 
-signals:
-    void afterConnect();
-
 private:
     QString m_name;
     QStringList m_params;
     std::unique_ptr<Connection> m_connection;
     bool m_adopted = false;
     QList<Query *> m_queries;
+    AfterConnect m_afterConnect;
     int m_failCountdown = 0;
     QString m_failMessage;
 };

@@ -83,7 +83,7 @@ TEST_P(Connection, OwnLoginRunsSessionSetupThenAfterConnect)
     });
     Database own(QStringLiteral("Own"));
     own.setParams(scratch->loginParams());
-    QObject::connect(&own, &Database::afterConnect, [&] { order << QStringLiteral("afterConnect"); });
+    own.setAfterConnect([&] { order << QStringLiteral("afterConnect"); });
     // A query on a closed database logs in first.
     Query q(&own);
     q.setText(QStringLiteral("SELECT 1 AS ONE"));
@@ -126,7 +126,8 @@ TEST_P(Connection, AdoptedHandleIsNeverClosed)
     }
     {
         Database host(QStringLiteral("Host"));
-        QSignalSpy connected(&host, &Database::afterConnect);
+        int connected = 0;
+        host.setAfterConnect([&] { ++connected; });
         host.adopt(engine(), handle);
         EXPECT_TRUE(host.isAdopted());
         EXPECT_EQ(host.nativeHandle(), handle);
@@ -136,7 +137,7 @@ TEST_P(Connection, AdoptedHandleIsNeverClosed)
             q.open();
             EXPECT_EQ(q.value(0, 0).toLongLong(), i);
         }
-        EXPECT_EQ(connected.count(), 0);
+        EXPECT_EQ(connected, 0);
         host.release();
         EXPECT_FALSE(host.isOpen());
         EXPECT_FALSE(q.isOpen());
