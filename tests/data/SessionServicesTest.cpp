@@ -11,6 +11,7 @@
 #include "server/Schema.h"
 #include "server/Session.h"
 #include "support/Engines.h"
+#include "support/ServerDatabase.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,16 +22,13 @@ namespace {
 using orbex::db::Query;
 using Binding = std::pair<QString, QVariant>;
 
-class SessionServices : public orbex::test::EngineTest {
+class SessionServices : public orbex::test::SchemaEngineTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        SchemaEngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        orbex::server::installSessionSetup();
-        m_scratch = std::make_unique<orbex::test::ScratchDatabase>(engine());
-        orbex::server::createSchema(*m_scratch->connect(QStringLiteral("Schema")));
         m_dataModule = std::make_unique<orbex::TDataModule_Library>();
         login({QStringLiteral("DEFAULT COMPANY=5")});
     }
@@ -41,7 +39,7 @@ protected:
     void login(const QStringList &extra)
     {
         database1().close();
-        database1().setParams(m_scratch->loginParams() + extra);
+        database1().setParams(server->scratch.loginParams() + extra);
         database1().open();
     }
 
@@ -87,8 +85,7 @@ protected:
 
     void addSessionRow(const QString &name, const QString &value, int order)
     {
-        exec(QStringLiteral("INSERT INTO orbex_session (name, c_value, n_value) VALUES (:N, :V, :O)"),
-             {{"N", name}, {"V", value}, {"O", order}});
+        orbex::test::addSessionRow(database1(), name, value, order);
     }
 
     void addCompany(int code, const QString &name)
@@ -97,7 +94,12 @@ protected:
              {{"C", code}, {"N", name}});
     }
 
-    std::unique_ptr<orbex::test::ScratchDatabase> m_scratch;
+    void TearDown() override
+    {
+        m_dataModule.reset();
+        SchemaEngineTest::TearDown();
+    }
+
     std::unique_ptr<orbex::TDataModule_Library> m_dataModule;
 };
 
@@ -131,7 +133,7 @@ TEST_P(SessionServices, OwnLoginSetsTheDefaultCompany)
 
 TEST_P(SessionServices, AdoptingAHandleKeepsTheHostsSession)
 {
-    auto host = m_scratch->connect(QStringLiteral("Host"));
+    auto host = server->scratch.connect(QStringLiteral("Host"));
     Query setCompany(host.get());
     setCompany.setText(QStringLiteral("SELECT set_empresa(7)"));
     setCompany.open();
@@ -209,7 +211,7 @@ TEST_P(SessionServices, InsereClausulaInWritesEveryIntegerAndFloatKindAsItsNumbe
 TEST_P(SessionServices, TwoSessionsWritingKeyOneNeverSeeEachOthersRows)
 {
     // Another workstation on the same database, in the middle of its own transaction.
-    auto other = m_scratch->connect(QStringLiteral("Other"));
+    auto other = server->scratch.connect(QStringLiteral("Other"));
     other->startTransaction();
     Query theirs(other.get());
     theirs.setText(QStringLiteral("INSERT INTO CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 20)"));

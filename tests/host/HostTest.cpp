@@ -5,6 +5,7 @@
 #include "server/Seed.h"
 #include "server/Session.h"
 #include "support/Engines.h"
+#include "support/ServerDatabase.h"
 
 #include <QApplication>
 #include <QFile>
@@ -62,46 +63,21 @@ QStringList databaseArguments(const test::ScratchDatabase &scratch)
     return {QStringLiteral("--pg"), scratch.pgConninfo()};
 }
 
-class Host : public test::EngineTest {
+class Host : public test::SchemaEngineTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
-        server::installSessionSetup();
-        scratch = std::make_unique<test::ScratchDatabase>(engine());
-        connection = scratch->connect(QStringLiteral("Test"));
-        server::createSchema(*connection);
-    }
-    void TearDown() override
-    {
-        connection.reset();
-        scratch.reset();
-    }
-
-    int sessionRows()
-    {
-        db::Query count(connection.get());
-        count.setText(QStringLiteral("SELECT COUNT(*) FROM orbex_session"));
-        count.open();
-        return count.value(0, 0).toInt();
-    }
-
-    std::unique_ptr<test::ScratchDatabase> scratch;
-    std::unique_ptr<db::Database> connection;
+    int sessionRows() { return int(test::count(testDb(), QStringLiteral("SELECT COUNT(*) FROM orbex_session"))); }
 };
 
 TEST_P(Host, WritesAScreenshotOfTheModuleWindowAndExitsCleanly)
 {
     server::SeedOptions seed;
     seed.labels = 200;
-    server::seed(*connection, seed);
+    server::seed(testDb(), seed);
     QTemporaryDir out;
     for (bool modeless : {false, true}) {
         SCOPED_TRACE(modeless ? "modeless" : "modal");
         const QString png = out.filePath(modeless ? QStringLiteral("modeless.png") : QStringLiteral("modal.png"));
-        QStringList arguments = databaseArguments(*scratch);
+        QStringList arguments = databaseArguments(server->scratch);
         arguments << QStringLiteral("--company") << QStringLiteral("1") << QStringLiteral("--language")
                   << QStringLiteral("3") << QStringLiteral("--screenshot") << png;
         if (modeless)
@@ -131,11 +107,11 @@ TEST_P(Host, LoadsTheModuleInProcessThroughItsExports)
     EXPECT_EQ(dlsym(library, "_ZN5orbex6module7startUpEv"), nullptr);   // nothing else leaves the module
 
     {
-        db::Query insert(connection.get());
+        db::Query insert(&testDb());
         insert.setText(QStringLiteral("INSERT INTO orbex_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '2', 1)"));
         insert.execSql();
     }
-    const OrbexDatabaseHandle handle{static_cast<int32_t>(engine()), connection->nativeHandle()};
+    const OrbexDatabaseHandle handle{static_cast<int32_t>(engine()), testDb().nativeHandle()};
     dbSync(nullptr, &handle, nullptr);
     EXPECT_EQ(sessionRows(), 0);
 
@@ -169,7 +145,7 @@ TEST_P(Host, LoadsTheModuleInProcessThroughItsExports)
 // copy of the database layer must keep clear of the other's.
 TEST_P(Host, TheModuleRunsBesideTheHostsOwnStatements)
 {
-    db::Query hostStatement(connection.get());
+    db::Query hostStatement(&testDb());
     hostStatement.setText(QStringLiteral("SELECT COUNT(*) FROM orbex_session WHERE n_value > :n"));
     hostStatement.param(QStringLiteral("n")).setAsInteger(0);
     hostStatement.open();   // prepared, and kept while its text stays
@@ -178,7 +154,7 @@ TEST_P(Host, TheModuleRunsBesideTheHostsOwnStatements)
     ASSERT_NE(library, nullptr) << dlerror();
     auto dbSync = reinterpret_cast<OrbexDBSyncFn>(dlsym(library, "DBSync"));
     auto libExit = reinterpret_cast<OrbexLibExitFn>(dlsym(library, "LibExit"));
-    const OrbexDatabaseHandle handle{static_cast<int32_t>(engine()), connection->nativeHandle()};
+    const OrbexDatabaseHandle handle{static_cast<int32_t>(engine()), testDb().nativeHandle()};
     EXPECT_NO_THROW(dbSync(nullptr, &handle, nullptr));
     libExit();
     dlclose(library);

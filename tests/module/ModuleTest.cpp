@@ -8,9 +8,10 @@
 #include "server/Session.h"
 #include "ServerClock.h"
 #include "support/Engines.h"
+#include "support/ServerDatabase.h"
 #include "ui/DateFormat.h"
 #include "ui/ScriptedMessages.h"
-#include "ui/Screenshots.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -57,18 +58,14 @@ private:
     QTimer m_timer;
 };
 
-class ModuleLifecycle : public test::EngineTest {
+class ModuleLifecycle : public test::SchemaEngineTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        SchemaEngineTest::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        server::installSessionSetup();
-        m_scratch = std::make_unique<test::ScratchDatabase>(engine());
-        host = m_scratch->connect(QStringLiteral("Host"));
-        server::createSchema(*host);
-        handle = {static_cast<int32_t>(engine()), host->nativeHandle()};
+        handle = {static_cast<int32_t>(engine()), testDb().nativeHandle()};
         module::startUp();
     }
 
@@ -76,37 +73,21 @@ protected:
     {
         module::libExit();
         module::setLocalClock(nullptr);
-        host.reset();
-        m_scratch.reset();
+        SchemaEngineTest::TearDown();
     }
 
     void writeSessionRow(const QString &name, const QString &value, int number)
     {
-        db::Query insert(host.get());
-        insert.setText(QStringLiteral("INSERT INTO orbex_session (name, c_value, n_value) VALUES (:n, :c, :v)"));
-        insert.param(QStringLiteral("n")).setAsString(name);
-        insert.param(QStringLiteral("c")).setAsString(value);
-        insert.param(QStringLiteral("v")).setAsInteger(number);
-        insert.execSql();
+        test::addSessionRow(testDb(), name, value, number);
     }
 
-    int sessionRowsLeft()
-    {
-        db::Query count(host.get());
-        count.setText(QStringLiteral("SELECT COUNT(*) FROM orbex_session"));
-        count.open();
-        return count.value(0, 0).toInt();
-    }
+    int sessionRowsLeft() { return int(test::count(testDb(), QStringLiteral("SELECT COUNT(*) FROM orbex_session"))); }
 
     // The server's clock stands still, so that the boundary cases are exact.
-    void freezeServerClock(const QDateTime &at) { test::freezeServerClock(*host, at); }
+    void freezeServerClock(const QDateTime &at) { test::freezeServerClock(testDb(), at); }
 
-    std::unique_ptr<db::Database> host;
     OrbexDatabaseHandle handle{};
     ui::ScriptedMessages messages;
-
-private:
-    std::unique_ptr<test::ScratchDatabase> m_scratch;
 };
 
 TEST_P(ModuleLifecycle, DBSyncConsumesTheSessionRowsAndSelectsTheLanguage)
@@ -138,7 +119,7 @@ TEST_P(ModuleLifecycle, DBSyncConsumesTheSessionRowsAndSelectsTheLanguage)
 
 TEST_P(ModuleLifecycle, DBSyncLetsADatabaseErrorThrough)
 {
-    host->executeDirect(QStringLiteral("DROP TABLE orbex_session"));
+    testDb().executeDirect(QStringLiteral("DROP TABLE orbex_session"));
     EXPECT_THROW(module::dbSync(&handle), std::exception);
 }
 

@@ -1,6 +1,6 @@
 // The server routines give the same results on both engines.
 
-#include "ServerTestSupport.h"
+#include "support/ServerDatabase.h"
 
 #include "db/DatabaseError.h"
 

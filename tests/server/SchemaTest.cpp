@@ -1,7 +1,7 @@
 // The schema: created whole on an empty database, refused on a used one,
 // keys enforced, and every search path of the windows served by an index.
 
-#include "ServerTestSupport.h"
+#include "support/ServerDatabase.h"
 
 #include "db/DatabaseError.h"
 

@@ -1,7 +1,7 @@
 // The demo plant: the same seed writes the same rows on both engines, every
 // label state occurs, and the block history agrees with the labels' flags.
 
-#include "ServerTestSupport.h"
+#include "support/ServerDatabase.h"
 
 #include <QCryptographicHash>
 #include <map>

@@ -1,7 +1,7 @@
 // Each database session has its own IN-list and hand-over rows, and the
 // connection settings the module's SQL relies on.
 
-#include "ServerTestSupport.h"
+#include "support/ServerDatabase.h"
 
 #include <set>
 

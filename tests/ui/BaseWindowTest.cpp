@@ -1,4 +1,4 @@
-#include "ui/Screenshots.h"
+#include "support/Screenshots.h"
 #include "ui/TF_Single_Form5.h"
 
 #include <QAction>
