@@ -85,8 +85,9 @@ public:
 
     // Test hook: the n-th statement executed from now on (1 = the next one)
     // fails with a DatabaseError carrying `message` without reaching the
-    // engine; 0 switches it off. Counted: Query::open, Query::execSql and
-    // executeDirect; transaction and savepoint commands are not.
+    // engine; 0 switches it off. Counted: Query::open, Query::execSql, each
+    // row of Query::execSqlBatch and executeDirect; transaction and savepoint
+    // commands are not.
     void failAtStatement(int n, const QString &message = QStringLiteral("injected failure"));
 
     // Internal to the layer.

@@ -14,10 +14,15 @@ public:
     QString message() const { return m_message; }
     // PostgreSQL SQLSTATE, or the SQLite extended result code as text.
     QString sqlState() const { return m_sqlState; }
+    // The row (from 0) of a batch whose execution failed; -1 when the failure
+    // is no row's (a single statement, or the batch's own commit).
+    qsizetype batchRow() const { return m_batchRow; }
+    void setBatchRow(qsizetype row) { m_batchRow = row; }
 
 private:
     QString m_message;
     QString m_sqlState;
+    qsizetype m_batchRow = -1;
 };
 
 } // namespace orbex::db

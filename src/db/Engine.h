@@ -6,6 +6,7 @@
 #include "Query.h"
 #include "Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ public:
     // result is the number of rows affected (or fetched).
     virtual qint64 run(const std::vector<Param> &params, const std::vector<Field> &declared,
                        ResultSet *rows) = 0;
+    // Runs the statement once per row, `bindRow(i)` having set `params` for
+    // row i; returns the rows affected in all. All rows take effect or none:
+    // outside a transaction the batch is one; inside, a failure undoes the
+    // batch as a failed single statement would be undone (Query::execSqlBatch).
+    // A failure of the engine carries its row (DatabaseError::batchRow).
+    virtual qint64 runBatch(const std::vector<Param> &params, qsizetype rows,
+                            const std::function<void(qsizetype row)> &bindRow) = 0;
 };
 
 // A session on one engine: an own login or an adopted host handle.

@@ -11,6 +11,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <optional>
 #include <random>
 #include <libpq-fe.h>
 
@@ -60,6 +64,26 @@ struct Result {
     }
 };
 
+// Rows affected by a command, from its tag ("INSERT 0 1").
+qint64 affectedBy(const PGresult *res)
+{
+    const char *affected = PQcmdTuples(const_cast<PGresult *>(res));
+    return affected && *affected ? std::strtoll(affected, nullptr, 10) : 0;
+}
+
+// The session lost a prepared statement (the host ran DISCARD ALL), or the
+// tables under it changed shape: compiling it again mends both.
+bool lostStatement(const char *state)
+{
+    return state && (qstrcmp(state, "26000") == 0 || qstrcmp(state, "0A000") == 0);
+}
+
+// Rows per synchronisation of a batch's pipeline: one round trip each. A
+// window's results (a few dozen bytes a row) stay far below the socket
+// buffers, so sending the next window never waits on unread results (and
+// libpq reads while it waits to write, besides).
+constexpr qsizetype kBatchWindow = 1000;
+
 Oid oidOf(FieldType type)
 {
     switch (type) {
@@ -102,9 +126,39 @@ public:
     }
     ~PostgresStatement() override;
     qint64 run(const std::vector<Param> &params, const std::vector<Field> &declared, ResultSet *rows) override;
+    qint64 runBatch(const std::vector<Param> &params, qsizetype rows,
+                    const std::function<void(qsizetype row)> &bindRow) override;
 
 private:
+    // A row's parameters as libpq takes them.
+    struct Bound {
+        std::vector<Oid> types;
+        std::vector<std::string> texts;
+        std::vector<const char *> values;
+        void set(const std::vector<Param> &params);
+    };
+    // One command sent in a batch's pipeline, awaiting its result.
+    struct Sent {
+        enum Kind { Control, Prepare, Row } kind;
+        qsizetype row;       // the batch row it belongs to; -1 for control commands
+        std::string name;    // the statement prepared or executed
+    };
+    // How a batch's pipeline went: the first failure (in sending order) of
+    // the engine and of the client (the row's binding or the test hook).
+    struct Outcome {
+        qint64 affected = 0;
+        std::optional<DatabaseError> engineError;
+        qsizetype engineAt = -1;
+        std::exception_ptr clientError;
+        qsizetype clientAt = -1;
+        bool engineFirst() const { return engineError && (!clientError || engineAt < clientAt); }
+    };
+
     void prepareFor(const std::vector<Oid> &types);
+    void forget(const std::string &name, const char *state);
+    Outcome pipeline(const std::vector<Param> &params, qsizetype rows,
+                     const std::function<void(qsizetype row)> &bindRow, bool own);
+    void drain(std::deque<Sent> &sent, qsizetype &position, Outcome &outcome);
     static void fetch(const PGresult *res, const std::vector<Field> &declared, ResultSet &rows);
 
     PostgresConnection *m_connection;
@@ -196,9 +250,11 @@ public:
     // now (the transaction is aborted) is dropped after the next statement.
     void deallocate(const std::string &name)
     {
-        m_pending.push_back(name);
+        retire(name);
         flushDeallocations();
     }
+    // Drops it at the next flush (a pipeline allows no DEALLOCATE of its own).
+    void retire(const std::string &name) { m_pending.push_back(name); }
 
     void flushDeallocations()
     {
@@ -229,11 +285,11 @@ PostgresStatement::~PostgresStatement()
         m_connection->deallocate(m_name);
 }
 
-void PostgresStatement::prepareFor(const std::vector<Oid> &types)
+// A new prepared statement name. Names must be unique on the session, which
+// the host and the module share while each carries its own copy of this
+// layer: a random prefix per copy keeps their names apart.
+std::string statementName()
 {
-    // Statement names must be unique on the session, which the host and the
-    // module share while each carries its own copy of this layer: a random
-    // prefix per copy keeps their names apart.
     static const std::string prefix = [] {
         std::random_device device;
         const unsigned long long bits = (static_cast<unsigned long long>(device()) << 32) ^ device();
@@ -242,12 +298,30 @@ void PostgresStatement::prepareFor(const std::vector<Oid> &types)
         return std::string(text);
     }();
     static std::atomic<unsigned long long> counter{0};
+    return prefix + std::to_string(++counter);
+}
+
+void PostgresStatement::Bound::set(const std::vector<Param> &params)
+{
+    types.clear();
+    texts.clear();
+    values.clear();
+    for (const Param &p : params) {
+        types.push_back(oidOf(p.type()));
+        texts.push_back(p.isNull() ? std::string() : paramText(p));
+    }
+    for (size_t i = 0; i < params.size(); ++i)
+        values.push_back(params[i].isNull() ? nullptr : texts[i].c_str());
+}
+
+void PostgresStatement::prepareFor(const std::vector<Oid> &types)
+{
     m_connection->flushDeallocations();
     if (!m_name.empty()) {
         m_connection->deallocate(m_name);
         m_name.clear();
     }
-    const std::string name = prefix + std::to_string(++counter);
+    const std::string name = statementName();
     const Result res(PQprepare(m_connection->conn(), name.c_str(), m_sql.c_str(), int(types.size()), types.data()));
     if (res.status() != PGRES_COMMAND_OK)
         throw errorOf(m_connection->conn(), res.res);
@@ -257,28 +331,18 @@ void PostgresStatement::prepareFor(const std::vector<Oid> &types)
 
 qint64 PostgresStatement::run(const std::vector<Param> &params, const std::vector<Field> &declared, ResultSet *rows)
 {
-    std::vector<Oid> types;
-    std::vector<std::string> texts;
-    std::vector<const char *> values;
-    types.reserve(params.size());
-    texts.reserve(params.size());
-    for (const Param &p : params) {
-        types.push_back(oidOf(p.type()));
-        texts.push_back(p.isNull() ? std::string() : paramText(p));
-    }
-    for (size_t i = 0; i < params.size(); ++i)
-        values.push_back(params[i].isNull() ? nullptr : texts[i].c_str());
+    Bound bound;
+    bound.set(params);
+    const std::vector<Oid> &types = bound.types;
+    const std::vector<const char *> &values = bound.values;
     if (m_name.empty() || types != m_types)
         prepareFor(types);
     PGconn *conn = m_connection->conn();
     const bool idle = PQtransactionStatus(conn) == PQTRANS_IDLE;
     Result res(PQexecPrepared(conn, m_name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0));
     if (!res.ok() && idle) {
-        // The session lost the statement (the host ran DISCARD ALL) or its
-        // tables changed shape: compile again and retry once, which is safe
-        // outside a transaction.
-        const char *state = PQresultErrorField(res.res, PG_DIAG_SQLSTATE);
-        if (state && (qstrcmp(state, "26000") == 0 || qstrcmp(state, "0A000") == 0)) {
+        // Compile again and retry once, which is safe outside a transaction.
+        if (lostStatement(PQresultErrorField(res.res, PG_DIAG_SQLSTATE))) {
             prepareFor(types);
             PQclear(res.res);
             res.res = PQexecPrepared(conn, m_name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
@@ -290,8 +354,193 @@ qint64 PostgresStatement::run(const std::vector<Param> &params, const std::vecto
         fetch(res.res, declared, *rows);
         return rows->rowCount();
     }
-    const char *affected = PQcmdTuples(res.res);
-    return affected && *affected ? QByteArray(affected).toLongLong() : 0;
+    return affectedBy(res.res);
+}
+
+// The whole batch goes through one pipeline, a window of rows per round trip.
+// Outside a transaction it opens its own (BEGIN ... COMMIT in the pipeline),
+// so a failure anywhere undoes every row. Inside one it runs in a savepoint:
+// a failure of the engine aborts the caller's transaction, as a failed
+// statement does (the caller rolls back); a failure of the client (a row's
+// binding, the test hook) never reached the engine with that row, so the
+// rows sent before it are rolled back to the savepoint and the transaction
+// stays usable, as after a single statement that failed so.
+qint64 PostgresStatement::runBatch(const std::vector<Param> &params, qsizetype rows,
+                                   const std::function<void(qsizetype row)> &bindRow)
+{
+    PGconn *conn = m_connection->conn();
+    const bool own = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    for (int attempt = 0;; ++attempt) {
+        Outcome outcome = pipeline(params, rows, bindRow, own);
+        if (!outcome.engineError && !outcome.clientError) {
+            m_connection->flushDeallocations();
+            return outcome.affected;
+        }
+        const bool engineFirst = outcome.engineFirst();
+        // Undoing is best effort: the batch's own failure is the one to report.
+        if (own && PQtransactionStatus(conn) != PQTRANS_IDLE)
+            PQclear(PQexec(conn, "ROLLBACK"));
+        else if (!own && !engineFirst && PQtransactionStatus(conn) == PQTRANS_INTRANS) {
+            PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT qc_batch"));
+            PQclear(PQexec(conn, "RELEASE SAVEPOINT qc_batch"));
+        }
+        m_connection->flushDeallocations();
+        if (!engineFirst)
+            std::rethrow_exception(outcome.clientError);
+        // A lost statement was forgotten while draining; the batch was
+        // undone whole, so running it again from its first row is safe
+        // (never half of it), once and outside a transaction only, as for
+        // single statements.
+        const QByteArray state = outcome.engineError->sqlState().toLatin1();
+        if (own && attempt == 0 && lostStatement(state.constData()))
+            continue;
+        throw *outcome.engineError;
+    }
+}
+
+PostgresStatement::Outcome PostgresStatement::pipeline(const std::vector<Param> &params, qsizetype rows,
+                                                       const std::function<void(qsizetype row)> &bindRow, bool own)
+{
+    PGconn *conn = m_connection->conn();
+    if (!PQenterPipelineMode(conn))
+        throw errorOf(conn, nullptr);
+    Outcome outcome;
+    std::deque<Sent> sent;
+    qsizetype position = 0;   // of the next command, in sending order
+    qsizetype drained = 0;    // position of the next result to read
+    bool sending = true;
+    auto sendFailed = [&] {
+        if (!outcome.engineError) {
+            outcome.engineError = errorOf(conn, nullptr);
+            outcome.engineAt = position;
+        }
+        sending = false;
+    };
+    auto control = [&](const char *sql) {
+        if (PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+            sent.push_back({Sent::Control, -1, {}});
+            ++position;
+        } else {
+            sendFailed();
+        }
+    };
+
+    control(own ? "BEGIN" : "SAVEPOINT qc_batch");
+    Bound bound;
+    qsizetype row = 0;
+    while (sending) {
+        const qsizetype windowEnd = std::min(rows, row + kBatchWindow);
+        for (; sending && row < windowEnd; ++row) {
+            try {
+                bindRow(row);
+                bound.set(params);
+            } catch (DatabaseError &error) {
+                error.setBatchRow(row);
+                outcome.clientError = std::current_exception();
+            } catch (...) {
+                outcome.clientError = std::current_exception();
+            }
+            if (outcome.clientError) {
+                outcome.clientAt = position;
+                sending = false;
+                break;
+            }
+            // Compiled in the pipeline itself: the first row, and a row whose
+            // parameter types differ from the statement's.
+            if (m_name.empty() || bound.types != m_types) {
+                if (!m_name.empty())
+                    m_connection->retire(m_name);
+                m_name = statementName();
+                m_types = bound.types;
+                if (!PQsendPrepare(conn, m_name.c_str(), m_sql.c_str(), int(m_types.size()), m_types.data())) {
+                    m_name.clear();
+                    sendFailed();
+                    break;
+                }
+                sent.push_back({Sent::Prepare, row, m_name});
+                ++position;
+            }
+            if (!PQsendQueryPrepared(conn, m_name.c_str(), int(bound.values.size()), bound.values.data(), nullptr,
+                                     nullptr, 0)) {
+                sendFailed();
+                break;
+            }
+            sent.push_back({Sent::Row, row, m_name});
+            ++position;
+        }
+        if (sending && row == rows) {
+            control(own ? "COMMIT" : "RELEASE SAVEPOINT qc_batch");
+            sending = false;
+        }
+        if (!PQpipelineSync(conn)) {
+            sendFailed();
+            break;
+        }
+        drain(sent, drained, outcome);
+        if (outcome.engineError)
+            sending = false;
+    }
+    if (!PQexitPipelineMode(conn) && !outcome.engineError) {
+        outcome.engineError = errorOf(conn, nullptr);
+        outcome.engineAt = position;
+    }
+    return outcome;
+}
+
+// Reads the results of one synchronised window.
+void PostgresStatement::drain(std::deque<Sent> &sent, qsizetype &position, Outcome &outcome)
+{
+    PGconn *conn = m_connection->conn();
+    for (; !sent.empty(); sent.pop_front(), ++position) {
+        const Sent &s = sent.front();
+        const Result res(PQgetResult(conn));
+        if (!res.res) {   // the connection is gone
+            if (!outcome.engineError) {
+                outcome.engineError = errorOf(conn, nullptr);
+                outcome.engineAt = position;
+            }
+            sent.clear();
+            return;
+        }
+        // Each command's results end with a null pointer.
+        PQclear(PQgetResult(conn));
+        const ExecStatusType status = res.status();
+        if (res.ok()) {
+            if (s.kind == Sent::Row)
+                outcome.affected += affectedBy(res.res);
+            continue;
+        }
+        // A statement whose Parse failed or was skipped does not exist.
+        if (s.kind == Sent::Prepare && s.name == m_name) {
+            m_name.clear();
+            m_types.clear();
+        }
+        if (status == PGRES_PIPELINE_ABORTED)
+            continue;
+        const char *state = PQresultErrorField(res.res, PG_DIAG_SQLSTATE);
+        if (s.kind == Sent::Row && s.name == m_name && lostStatement(state))
+            forget(m_name, state);
+        if (!outcome.engineError) {
+            outcome.engineError = errorOf(conn, res.res);
+            outcome.engineError->setBatchRow(s.row);   // a Prepare fails for its row's types
+            outcome.engineAt = position;
+        }
+    }
+    const Result sync(PQgetResult(conn));
+    if (sync.status() != PGRES_PIPELINE_SYNC && !outcome.engineError) {
+        outcome.engineError = errorOf(conn, sync.res);
+        outcome.engineAt = position;
+    }
+}
+
+// The next run compiles the statement again; one that still exists (its
+// result type changed) is dropped, one the session lost needs no dropping.
+void PostgresStatement::forget(const std::string &name, const char *state)
+{
+    if (qstrcmp(state, "26000") != 0)
+        m_connection->retire(name);
+    m_name.clear();
+    m_types.clear();
 }
 
 void PostgresStatement::fetch(const PGresult *res, const std::vector<Field> &declared, ResultSet &rows)

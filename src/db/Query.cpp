@@ -121,17 +121,28 @@ void Query::declareField(const QString &name, FieldType type, const QString &dis
 
 // --- running
 
-void Query::prepareOn(Database &database)
+void Query::requireValues() const
 {
-    Connection &connection = database.requireConnection();
     for (const Param &p : m_params)
         if (p.type() == FieldType::Unknown)
             throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(p.name()));
-    database.beforeStatement();
+}
+
+void Query::compileOn(Database &database)
+{
+    Connection &connection = database.requireConnection();
     if (!m_prepared) {
         const std::string sql = parseSql(text()).translate([&](int n) { return connection.placeholder(n); });
         m_prepared = connection.prepare(sql);
     }
+}
+
+void Query::prepareOn(Database &database)
+{
+    database.requireConnection();
+    requireValues();
+    database.beforeStatement();
+    compileOn(database);
 }
 
 void Query::open()
@@ -165,6 +176,19 @@ qint64 Query::execSql()
     Database &database = resolveDatabase();
     prepareOn(database);
     return m_prepared->run(m_params, m_declared, nullptr);
+}
+
+qint64 Query::execSqlBatch(qsizetype rows, const std::function<void(qsizetype row)> &bind)
+{
+    if (rows <= 0)
+        return 0;
+    Database &database = resolveDatabase();
+    compileOn(database);
+    return m_prepared->runBatch(m_params, rows, [&](qsizetype row) {
+        bind(row);
+        requireValues();
+        database.beforeStatement();
+    });
 }
 
 void Query::close()

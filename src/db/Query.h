@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,24 @@ public:
     void open();
     // Runs a statement that returns no rows; returns the rows affected.
     qint64 execSql();
+    // Runs the statement once per row, `bind(i)` first setting the parameters
+    // for row i (param(...).setAsX, as for execSql; bind only sets values);
+    // returns the rows affected in all. PostgreSQL gets the rows pipelined,
+    // a round trip per window of rows instead of per row; SQLite steps the
+    // one compiled statement.
+    //
+    // The batch takes effect whole or not at all. Outside a transaction it is
+    // one. Inside one, a failure is left as a single failed statement leaves
+    // it: on SQLite the transaction goes on without the batch; on PostgreSQL
+    // a failure of the engine aborts the transaction, whose caller rolls back
+    // (a failure before the row reached the engine - an untyped parameter,
+    // the test hook - undoes the batch and leaves the transaction usable).
+    // The first failure is thrown, its row in DatabaseError::batchRow. Each
+    // row counts as one statement for the fault-injection hook. Zero rows do
+    // nothing and return 0. When PostgreSQL lost the compiled statement (the
+    // host ran DISCARD ALL), a batch outside a transaction is undone and run
+    // again once from its first row, so bind may see a row twice.
+    qint64 execSqlBatch(qsizetype rows, const std::function<void(qsizetype row)> &bind);
     // Forgets the rows; emits afterClose when it was open.
     void close();
     bool isOpen() const { return m_open; }
@@ -116,6 +135,8 @@ private:
     void rederiveParams();
     Database &resolveDatabase();
     void prepareOn(Database &database);
+    void compileOn(Database &database);
+    void requireValues() const;
     // The connection goes away: forget the rows and the compiled statement.
     void detachFromConnection();
     bool sameValue(int row, int column, const QVariant &value) const;

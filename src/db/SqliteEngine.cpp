@@ -75,7 +75,50 @@ public:
         return rows->rowCount();
     }
 
+    // One transaction when none is open (taking the write lock at once, as
+    // begin() does); inside one, a savepoint, so that a failure undoes the
+    // batch and leaves the transaction usable, as a failed statement does.
+    qint64 runBatch(const std::vector<Param> &params, qsizetype rows,
+                    const std::function<void(qsizetype row)> &bindRow) override
+    {
+        const bool own = sqlite3_get_autocommit(m_db) != 0;
+        control(own ? "BEGIN IMMEDIATE" : "SAVEPOINT qc_batch");
+        qint64 affected = 0;
+        qsizetype row = 0;
+        try {
+            for (; row < rows; ++row) {
+                bindRow(row);
+                affected += run(params, {}, nullptr);
+            }
+            row = -1;   // a failed commit is no row's
+            control(own ? "COMMIT" : "RELEASE qc_batch");
+        } catch (DatabaseError &error) {
+            undo(own);
+            error.setBatchRow(row);
+            throw;
+        } catch (...) {
+            undo(own);
+            throw;
+        }
+        return affected;
+    }
+
 private:
+    void control(const char *sql)
+    {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(m_db);
+    }
+
+    // Best effort: the batch's own failure is the one to report. Some errors
+    // (a full disk) have rolled the whole transaction back already.
+    void undo(bool own)
+    {
+        if (sqlite3_get_autocommit(m_db) != 0)
+            return;
+        sqlite3_exec(m_db, own ? "ROLLBACK" : "ROLLBACK TO qc_batch; RELEASE qc_batch", nullptr, nullptr, nullptr);
+    }
+
     void bind(const std::vector<Param> &params)
     {
         const int count = sqlite3_bind_parameter_count(m_stmt);

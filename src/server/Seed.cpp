@@ -166,7 +166,7 @@ public:
         : m_db(db), m_options(options), m_random(0x0DB5EED0ull ^ options.seed),
           m_days(int(std::clamp<qint64>(options.labels / 2500, 20, 365))),
           m_first(kLastDay - Seconds(m_days - 1) * kDay),
-          m_periodEnd(kLastDay + kDay - 1)
+          m_periodEnd(kLastDay + kDay - 1), m_writer(db)
     {
     }
 
@@ -238,8 +238,12 @@ private:
                slaughterLot = 0;
     } m_ids;
 
-    std::unique_ptr<RowInserter> m_pallet, m_label, m_itemPedidoRow, m_shipment, m_weighing, m_block, m_historyRow,
-        m_invoice, m_bo, m_boItem, m_returnLot, m_returnItem;
+    // Every table's rows, written in batches; a table is added after those
+    // its rows refer to.
+    RowWriter m_writer;
+    RowInserter *m_pallet = nullptr, *m_label = nullptr, *m_itemPedidoRow = nullptr, *m_shipment = nullptr,
+                *m_weighing = nullptr, *m_block = nullptr, *m_historyRow = nullptr, *m_invoice = nullptr,
+                *m_bo = nullptr, *m_boItem = nullptr, *m_returnLot = nullptr, *m_returnItem = nullptr;
 };
 
 void Seeder::run()
@@ -258,12 +262,36 @@ void Seeder::run()
     writePedidos();
     writeSlaughterLots();
 
-    m_pallet = std::make_unique<RowInserter>(
-        m_db, QStringLiteral("PALLET"),
+    m_pallet = &m_writer.table(
+        QStringLiteral("PALLET"),
         QStringList{"ID_PALLET", "CODIGO_EMPRESA", "CODIGO_ALMOXARIFADO", "ID_CAMARA", "SEQUENCIAL_PRODUTO",
                     "DATA_ABERTURA", "DATA_FECHAMENTO", "SITUACAO"});
-    m_label = std::make_unique<RowInserter>(
-        m_db, QStringLiteral("LOTE_ENTRADA"),
+    m_itemPedidoRow = &m_writer.table(
+        QStringLiteral("ITEM_PEDIDO"),
+        QStringList{"ID_ITEM_PEDIDO", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_PRODUTO", "QUANTIDADE", "PESO"});
+    m_invoice = &m_writer.table(
+        QStringLiteral("NOTA_ENTRADA"),
+        QStringList{"SEQUENCIAL_NOTA_ENTRADA", "CODIGO_EMPRESA", "NOTA_ENTRADA", "SERIE", "ESPECIE", "DATA_EMISSAO",
+                    "DATA_ENTRADA", "CODIGO_CLIENTE", "CODIGO_FORNECEDOR"});
+    m_bo = &m_writer.table(
+        QStringLiteral("BOLETIM_OCORRENCIA_DEV"),
+        QStringList{"ID_BOLETIM_OCORRENCIA_DEV", "CODIGO_EMPRESA", "DATA", "CODIGO_CLIENTE", "SEQUENCIAL_PEDIDO",
+                    "SEQUENCIAL_NOTA_ENTRADA", "SEQUENCIAL_NOTA_SAIDA", "ID_ARMAZEM_EXPORTACAO",
+                    "ID_REMESSA_ARMAZENAGEM", "OPERACAO", "GERA_RECEPCAO_FISICA", "OBSERVACAO"});
+    m_boItem = &m_writer.table(
+        QStringLiteral("BOLETIM_OCORRENCIA_DEV_ITEM"),
+        QStringList{"ID_BOLETIM_OCORRENCIA_DEV_ITEM", "ID_BOLETIM_OCORRENCIA_DEV", "SEQUENCIAL_PRODUTO", "QUANTIDADE",
+                    "PESO"});
+    m_returnLot = &m_writer.table(
+        QStringLiteral("LOTE_DEVOLUCAO"),
+        QStringList{"ID_LOTE_DEVOLUCAO", "ID_BOLETIM_OCORRENCIA_DEV", "CODIGO_ALMOXARIFADO", "DATA"});
+    m_returnItem = &m_writer.table(
+        QStringLiteral("ITEM_LOTE_DEVOLUCAO"),
+        QStringList{"ID_ITEM_LOTE_DEVOLUCAO", "ID_LOTE_DEVOLUCAO", "ID_BOLETIM_OCORRENCIA_DEV_ITEM",
+                    "SEQUENCIAL_PRODUTO", "QUANTIDADE", "PESO"});
+
+    m_label = &m_writer.table(
+        QStringLiteral("LOTE_ENTRADA"),
         QStringList{"ID_LOTE_ENTRADA", "NUMERO_CAIXA", "SEQUENCIAL_PRODUTO", "CODIGO_ALMOXARIFADO", "ID_CAMARA",
                     "ID_ENDERECO_ALMOXARIFADO", "ID_PALLET", "ID_TABELA_PCP", "ID_LINHA_PRODUCAO", "ID_ORDEM_VENDA",
                     "DATA_PRODUCAO", "DATA_ABATE", "DATA_ETIQUETA", "DATA_IMPRESSA", "DATA_VALIDADE", "PESO",
@@ -271,46 +299,22 @@ void Seeder::run()
                     "SEGUNDA_VIA", "ID_ITEM_PEDIDO_LOTE", "ID_ITEM_RECEPCAO_PRODUTO", "ID_ITEM_LOTE_DEVOLUCAO",
                     "ID_RECEPCAO_ORIGEM", "ID_RASTREIO_ORIGEM", "PROCEDENCIA", "DATA_SAIDA", "USUARIO_CANCELAMENTO",
                     "DATA_CANCELAMENTO"});
-    m_itemPedidoRow = std::make_unique<RowInserter>(
-        m_db, QStringLiteral("ITEM_PEDIDO"),
-        QStringList{"ID_ITEM_PEDIDO", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_PRODUTO", "QUANTIDADE", "PESO"});
-    m_shipment = std::make_unique<RowInserter>(
-        m_db, QStringLiteral("ITEM_PEDIDO_LOTE"),
+    m_shipment = &m_writer.table(
+        QStringLiteral("ITEM_PEDIDO_LOTE"),
         QStringList{"ID_ITEM_PEDIDO_LOTE", "ID_ITEM_PEDIDO", "ID_LOTE_ENTRADA", "DATA_MOVIMENTACAO", "USUARIO_CRIACAO"});
-    m_weighing = std::make_unique<RowInserter>(
-        m_db, QStringLiteral("PESAGEM_DESOSSA"),
+    m_weighing = &m_writer.table(
+        QStringLiteral("PESAGEM_DESOSSA"),
         QStringList{"ID_PESAGEM_DESOSSA", "ID_LOTE_ENTRADA", "ID_ORDEM_PRODUCAO", "PESO", "DATA_MOVIMENTO", "USUARIO"});
-    m_block = std::make_unique<RowInserter>(
-        m_db, QStringLiteral("BLOQUEIO_LOTE_ENTRADA"),
+    m_block = &m_writer.table(
+        QStringLiteral("BLOQUEIO_LOTE_ENTRADA"),
         QStringList{"ID_BLOQUEIO_LOTE_ENTRADA", "CODIGO_EMPRESA", "ID_SETOR_INDUSTRIA", "ID_MOTIVO_BLOQUEIO",
                     "ID_BOLETIM_OCORRENCIA_DEV", "NUMERO_DOCUMENTO", "OBSERVACAO", "USUARIO_BLOQUEIO", "DATA_BLOQUEIO",
                     "PARECER_DESBLOQUEIO", "USUARIO_DESBLOQUEIO", "DATA_DESBLOQUEIO"});
-    m_historyRow = std::make_unique<RowInserter>(
-        m_db, QStringLiteral("HIST_BLOQUEIO_LOTE_ENTRADA"),
+    m_historyRow = &m_writer.table(
+        QStringLiteral("HIST_BLOQUEIO_LOTE_ENTRADA"),
         QStringList{"ID_HIST_BLOQUEIO_LOTE_ENTRADA", "ID_LOTE_ENTRADA", "ID_SETOR_INDUSTRIA", "ID_MOTIVO_BLOQUEIO",
                     "BLOQUEADO", "DATA_OPERACAO", "USUARIO", "ID_BLOQUEIO_LOTE_ENTRADA", "NUMERO_DOCUMENTO",
                     "OBSERVACAO_PARECER"});
-    m_invoice = std::make_unique<RowInserter>(
-        m_db, QStringLiteral("NOTA_ENTRADA"),
-        QStringList{"SEQUENCIAL_NOTA_ENTRADA", "CODIGO_EMPRESA", "NOTA_ENTRADA", "SERIE", "ESPECIE", "DATA_EMISSAO",
-                    "DATA_ENTRADA", "CODIGO_CLIENTE", "CODIGO_FORNECEDOR"});
-    m_bo = std::make_unique<RowInserter>(
-        m_db, QStringLiteral("BOLETIM_OCORRENCIA_DEV"),
-        QStringList{"ID_BOLETIM_OCORRENCIA_DEV", "CODIGO_EMPRESA", "DATA", "CODIGO_CLIENTE", "SEQUENCIAL_PEDIDO",
-                    "SEQUENCIAL_NOTA_ENTRADA", "SEQUENCIAL_NOTA_SAIDA", "ID_ARMAZEM_EXPORTACAO",
-                    "ID_REMESSA_ARMAZENAGEM", "OPERACAO", "GERA_RECEPCAO_FISICA", "OBSERVACAO"});
-    m_boItem = std::make_unique<RowInserter>(
-        m_db, QStringLiteral("BOLETIM_OCORRENCIA_DEV_ITEM"),
-        QStringList{"ID_BOLETIM_OCORRENCIA_DEV_ITEM", "ID_BOLETIM_OCORRENCIA_DEV", "SEQUENCIAL_PRODUTO", "QUANTIDADE",
-                    "PESO"});
-    m_returnLot = std::make_unique<RowInserter>(
-        m_db, QStringLiteral("LOTE_DEVOLUCAO"),
-        QStringList{"ID_LOTE_DEVOLUCAO", "ID_BOLETIM_OCORRENCIA_DEV", "CODIGO_ALMOXARIFADO", "DATA"});
-    m_returnItem = std::make_unique<RowInserter>(
-        m_db, QStringLiteral("ITEM_LOTE_DEVOLUCAO"),
-        QStringList{"ID_ITEM_LOTE_DEVOLUCAO", "ID_LOTE_DEVOLUCAO", "ID_BOLETIM_OCORRENCIA_DEV_ITEM",
-                    "SEQUENCIAL_PRODUTO", "QUANTIDADE", "PESO"});
-
     // Groups in time order: a day's receipts arrive before its production.
     struct Group { int day; int kind; size_t index; };
     std::vector<Group> groups;
@@ -334,6 +338,7 @@ void Seeder::run()
             reported = done;
         }
     }
+    m_writer.flush();
     writeSequences();
 }
 
@@ -477,9 +482,9 @@ std::vector<qint64> Seeder::allocateLabels()
 
 void Seeder::writeSalesOrders()
 {
-    RowInserter ov(m_db, QStringLiteral("ORDEM_VENDA"),
-                   {"ID_ORDEM_VENDA", "CODIGO_EMPRESA", "DESCRICAO", "PAIS_DESTINO", "ID_DESTINO_ABATE",
-                    "CODIGO_CLIENTE", "DATA_CRIACAO"});
+    RowInserter &ov =
+        m_writer.table(QStringLiteral("ORDEM_VENDA"), {"ID_ORDEM_VENDA", "CODIGO_EMPRESA", "DESCRICAO", "PAIS_DESTINO",
+                                                       "ID_DESTINO_ABATE", "CODIGO_CLIENTE", "DATA_CRIACAO"});
     for (const SalesOrder &so : m_salesOrders) {
         const auto &market = catalog::markets()[size_t(so.market - 1)];
         const int country = market.country;
@@ -496,13 +501,14 @@ void Seeder::writeSalesOrders()
 void Seeder::writeOrders()
 {
     Random random = m_random.fork(5);
-    RowInserter tabela(m_db, QStringLiteral("TABELA_PCP"),
+    RowInserter &tabela =
+        m_writer.table(QStringLiteral("TABELA_PCP"),
                        {"ID_TABELA_PCP", "CODIGO_EMPRESA", "ID_LINHA_PRODUCAO", "DESCRICAO", "DATA_PROGRAMACAO"});
-    RowInserter item(m_db, QStringLiteral("ITEM_TABELA_PCP"),
-                     {"ID_ITEM_TABELA_PCP", "ID_TABELA_PCP", "SEQUENCIAL_PRODUTO", "QUANTIDADE_PROGRAMADA",
-                      "RASTREABILIDADE"});
-    RowInserter ordem(m_db, QStringLiteral("ORDEM_PRODUCAO"),
-                      {"ID_ORDEM_PRODUCAO", "ID_TABELA_PCP", "DESCRICAO", "DATA_ABERTURA"});
+    RowInserter &item =
+        m_writer.table(QStringLiteral("ITEM_TABELA_PCP"), {"ID_ITEM_TABELA_PCP", "ID_TABELA_PCP", "SEQUENCIAL_PRODUTO",
+                                                           "QUANTIDADE_PROGRAMADA", "RASTREABILIDADE"});
+    RowInserter &ordem = m_writer.table(QStringLiteral("ORDEM_PRODUCAO"),
+                                        {"ID_ORDEM_PRODUCAO", "ID_TABELA_PCP", "DESCRICAO", "DATA_ABERTURA"});
     for (const Order &o : m_orders) {
         const auto &line = catalog::lines()[size_t(o.line - 1)];
         const Seconds day = dayStart(o.day);
@@ -532,15 +538,16 @@ void Seeder::writeOrders()
 void Seeder::writeReceipts()
 {
     Random random = m_random.fork(6);
-    RowInserter recepcao(m_db, QStringLiteral("RECEPCAO_PRODUTO"),
-                         {"ID_RECEPCAO_PRODUTO", "CODIGO_EMPRESA", "CODIGO_ALMOXARIFADO", "DATA_RECEPCAO",
-                          "NUMERO_NOTA_ENTRADA", "SERIE", "ID_ENTIDADE", "SEQUENCIAL_NOTA_SAIDA"});
-    RowInserter rastreado(m_db, QStringLiteral("RECEPCAO_ITEM_RASTREADO"),
-                          {"ID_RECEPCAO_ITEM_RASTREADO", "ID_RECEPCAO_PRODUTO", "DOCUMENTO", "LOTE", "SIF",
-                           "DATA_ABATE", "QUANTIDADE", "PESO"});
-    RowInserter item(m_db, QStringLiteral("ITEM_RECEPCAO_PRODUTO"),
-                     {"ID_ITEM_RECEPCAO_PRODUTO", "ID_RECEPCAO_PRODUTO", "SEQUENCIAL_PRODUTO",
-                      "ID_RECEPCAO_ITEM_RASTREADO", "QUANTIDADE", "PESO"});
+    RowInserter &recepcao =
+        m_writer.table(QStringLiteral("RECEPCAO_PRODUTO"),
+                       {"ID_RECEPCAO_PRODUTO", "CODIGO_EMPRESA", "CODIGO_ALMOXARIFADO", "DATA_RECEPCAO",
+                        "NUMERO_NOTA_ENTRADA", "SERIE", "ID_ENTIDADE", "SEQUENCIAL_NOTA_SAIDA"});
+    RowInserter &rastreado = m_writer.table(QStringLiteral("RECEPCAO_ITEM_RASTREADO"),
+                                            {"ID_RECEPCAO_ITEM_RASTREADO", "ID_RECEPCAO_PRODUTO", "DOCUMENTO", "LOTE",
+                                             "SIF", "DATA_ABATE", "QUANTIDADE", "PESO"});
+    RowInserter &item = m_writer.table(QStringLiteral("ITEM_RECEPCAO_PRODUTO"),
+                                       {"ID_ITEM_RECEPCAO_PRODUTO", "ID_RECEPCAO_PRODUTO", "SEQUENCIAL_PRODUTO",
+                                        "ID_RECEPCAO_ITEM_RASTREADO", "QUANTIDADE", "PESO"});
     for (const Receipt &r : m_receipts) {
         const qint64 invoice = 10000 + r.id * 13 + random.between(0, 9);
         recepcao.integer(r.id).integer(r.company).integer(r.warehouse).date(r.time).integer(invoice);
@@ -565,9 +572,9 @@ void Seeder::writeReceipts()
 void Seeder::writePedidos()
 {
     Random random = m_random.fork(7);
-    RowInserter pedido(m_db, QStringLiteral("PEDIDO"),
-                       {"SEQUENCIAL_PEDIDO", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "DATA_EMISSAO", "DATA_FATURAMENTO",
-                        "ID_ORDEM_VENDA"});
+    RowInserter &pedido =
+        m_writer.table(QStringLiteral("PEDIDO"), {"SEQUENCIAL_PEDIDO", "CODIGO_EMPRESA", "CODIGO_CLIENTE",
+                                                  "DATA_EMISSAO", "DATA_FATURAMENTO", "ID_ORDEM_VENDA"});
     std::vector<int> exporters;
     for (const auto &[country, client] : m_plant.exportClientOfCountry)
         exporters.push_back(client);
@@ -589,9 +596,9 @@ void Seeder::writePedidos()
 void Seeder::writeSlaughterLots()
 {
     Random random = m_random.fork(8);
-    RowInserter lote(m_db, QStringLiteral("LOTE_ABATE"),
-                     {"ID_LOTE_ABATE", "CODIGO_EMPRESA", "DATA", "SEQUENCIA", "ID_PROPRIEDADE_RURAL",
-                      "ID_DESTINO_ABATE", "QUANTIDADE_ANIMAIS"});
+    RowInserter &lote = m_writer.table(QStringLiteral("LOTE_ABATE"),
+                                       {"ID_LOTE_ABATE", "CODIGO_EMPRESA", "DATA", "SEQUENCIA", "ID_PROPRIEDADE_RURAL",
+                                        "ID_DESTINO_ABATE", "QUANTIDADE_ANIMAIS"});
     for (int day = 0; day < m_days; ++day) {
         if (sunday(day))
             continue;

@@ -110,14 +110,16 @@ const Warehouse &Plant::warehouse(int company, char role) const
 Plant writePlant(db::Database &db, Random random)
 {
     Plant plant;
+    RowWriter rows(db);
 
-    RowInserter empresa(db, QStringLiteral("EMPRESA"),
-                        {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "CNPJ", "SIF", "CIDADE", "UF"});
-    RowInserter usuarioEmpresa(db, QStringLiteral("USUARIO_EMPRESA"), {"USUARIO", "CODIGO_EMPRESA"});
-    RowInserter parametros(db, QStringLiteral("PARAMETROS"),
-                           {"CODIGO_EMPRESA", "ATIVA_BLOQUEIO_DEVOLUCAO", "DIAS_VALIDADE_RESFRIADO",
-                            "DIAS_VALIDADE_CONGELADO"});
-    RowInserter numeroEtiqueta(db, QStringLiteral("PARAMETRO_NUMERO_ETIQUETA"), {"CODIGO_EMPRESA", "IMPRIME_EMPRESA"});
+    RowInserter &empresa = rows.table(
+        QStringLiteral("EMPRESA"), {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "CNPJ", "SIF", "CIDADE", "UF"});
+    RowInserter &usuarioEmpresa = rows.table(QStringLiteral("USUARIO_EMPRESA"), {"USUARIO", "CODIGO_EMPRESA"});
+    RowInserter &parametros =
+        rows.table(QStringLiteral("PARAMETROS"), {"CODIGO_EMPRESA", "ATIVA_BLOQUEIO_DEVOLUCAO",
+                                                  "DIAS_VALIDADE_RESFRIADO", "DIAS_VALIDADE_CONGELADO"});
+    RowInserter &numeroEtiqueta =
+        rows.table(QStringLiteral("PARAMETRO_NUMERO_ETIQUETA"), {"CODIGO_EMPRESA", "IMPRIME_EMPRESA"});
     for (const CompanyInfo &c : companies()) {
         empresa.integer(c.code).text(u(c.razaoSocial)).text(u(c.fantasia)).text(u(c.cnpj)).text(u(c.sif));
         empresa.text(u(c.cidade)).text(u(c.uf)).insert();
@@ -127,20 +129,21 @@ Plant writePlant(db::Database &db, Random random)
         numeroEtiqueta.integer(c.code).integer(0).insert();
     }
 
-    RowInserter pais(db, QStringLiteral("PAIS"), {"ID_PAIS", "NOME", "SIGLA"});
+    RowInserter &pais = rows.table(QStringLiteral("PAIS"), {"ID_PAIS", "NOME", "SIGLA"});
     for (const CountryInfo &c : countries())
         pais.integer(c.id).text(u(c.name)).text(u(c.sigla)).insert();
-    RowInserter destino(db, QStringLiteral("DESTINO_ABATE"),
-                        {"ID_DESTINO_ABATE", "SIGLA", "DESCRICAO", "TIPO_DESTINO", "ATIVO"});
+    RowInserter &destino = rows.table(QStringLiteral("DESTINO_ABATE"),
+                                      {"ID_DESTINO_ABATE", "SIGLA", "DESCRICAO", "TIPO_DESTINO", "ATIVO"});
     for (const MarketInfo &m : markets())
         destino.integer(m.id).text(u(m.sigla)).text(u(m.name)).text(QString(QLatin1Char(m.type))).integer(m.active).insert();
 
-    RowInserter almoxarifado(db, QStringLiteral("ALMOXARIFADO"),
-                             {"CODIGO_ALMOXARIFADO", "CODIGO_EMPRESA", "NOME", "ATIVO"});
-    RowInserter camara(db, QStringLiteral("CAMARA"),
-                       {"ID_CAMARA", "CODIGO_CAMARA", "NUMERO_CAMARA", "DESCRICAO", "CODIGO_ALMOXARIFADO"});
-    RowInserter endereco(db, QStringLiteral("ENDERECO_ALMOXARIFADO"),
-                         {"ID_ENDERECO_ALMOXARIFADO", "CODIGO_ALMOXARIFADO", "ID_CAMARA", "DESCRICAO", "RUA", "NIVEL"});
+    RowInserter &almoxarifado =
+        rows.table(QStringLiteral("ALMOXARIFADO"), {"CODIGO_ALMOXARIFADO", "CODIGO_EMPRESA", "NOME", "ATIVO"});
+    RowInserter &camara = rows.table(
+        QStringLiteral("CAMARA"), {"ID_CAMARA", "CODIGO_CAMARA", "NUMERO_CAMARA", "DESCRICAO", "CODIGO_ALMOXARIFADO"});
+    RowInserter &endereco =
+        rows.table(QStringLiteral("ENDERECO_ALMOXARIFADO"),
+                   {"ID_ENDERECO_ALMOXARIFADO", "CODIGO_ALMOXARIFADO", "ID_CAMARA", "DESCRICAO", "RUA", "NIVEL"});
     qint64 addressId = 0;
     for (const WarehouseInfo &w : warehouses()) {
         almoxarifado.integer(w.code).integer(w.company).text(u(w.name)).integer(w.role == 'O' ? 0 : 1).insert();
@@ -173,11 +176,11 @@ Plant writePlant(db::Database &db, Random random)
     }
 
     plant.products = makeProducts(random);
-    RowInserter material(db, QStringLiteral("MATERIAL"),
-                         {"CODIGO_MATERIAL", "DESCRICAO", "UNIDADE", "CODIGO_ALMOXARIFADO"});
-    RowInserter produto(db, QStringLiteral("PRODUTO"),
-                        {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "CODIGO_MATERIAL", "TIPO_CLASSIFICACAO",
-                         "ESPECIE", "CONSERVACAO", "PESO_MEDIO_CAIXA", "ATIVO"});
+    RowInserter &material =
+        rows.table(QStringLiteral("MATERIAL"), {"CODIGO_MATERIAL", "DESCRICAO", "UNIDADE", "CODIGO_ALMOXARIFADO"});
+    RowInserter &produto = rows.table(QStringLiteral("PRODUTO"),
+                                      {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "CODIGO_MATERIAL",
+                                       "TIPO_CLASSIFICACAO", "ESPECIE", "CONSERVACAO", "PESO_MEDIO_CAIXA", "ATIVO"});
     for (const Product &p : plant.products) {
         const qint64 materialCode = 300000 + p.seq;
         const int home = (p.species == Species::Beef ? 100 : 200) + (p.conservation == 'R' ? 1 : 2);
@@ -188,8 +191,8 @@ Plant writePlant(db::Database &db, Random random)
         produto.text(QString(QLatin1Char(p.conservation))).number(p.boxWeight).integer(1).insert();
     }
 
-    RowInserter cliente(db, QStringLiteral("CLIENTE"),
-                        {"CODIGO_CLIENTE", "RAZAO_SOCIAL", "NOME_FANTAZIA", "CNPJ", "CIDADE", "UF", "ID_PAIS"});
+    RowInserter &cliente = rows.table(QStringLiteral("CLIENTE"), {"CODIGO_CLIENTE", "RAZAO_SOCIAL", "NOME_FANTAZIA",
+                                                                  "CNPJ", "CIDADE", "UF", "ID_PAIS"});
     int clientCode = 5000;
     for (const ClientInfo &c : clients()) {
         clientCode += 7;
@@ -202,9 +205,10 @@ Plant writePlant(db::Database &db, Random random)
             plant.exportClientOfCountry[c.country] = clientCode;
     }
 
-    RowInserter entidade(db, QStringLiteral("ENTIDADE"),
-                         {"ID_ENTIDADE", "CODIGO_ENTIDADE", "NOME", "CNPJ", "CIDADE", "UF"});
-    RowInserter fornecedor(db, QStringLiteral("FORNECEDOR"), {"CODIGO_FORNECEDOR", "ID_ENTIDADE", "RAZAO_SOCIAL"});
+    RowInserter &entidade =
+        rows.table(QStringLiteral("ENTIDADE"), {"ID_ENTIDADE", "CODIGO_ENTIDADE", "NOME", "CNPJ", "CIDADE", "UF"});
+    RowInserter &fornecedor =
+        rows.table(QStringLiteral("FORNECEDOR"), {"CODIGO_FORNECEDOR", "ID_ENTIDADE", "RAZAO_SOCIAL"});
     int entityId = 0;
     for (const EntityInfo &e : entities()) {
         ++entityId;
@@ -215,8 +219,8 @@ Plant writePlant(db::Database &db, Random random)
         plant.entitySif[entityId] = u(e.sif);
     }
 
-    RowInserter linha(db, QStringLiteral("LINHA_PRODUCAO"),
-                      {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "ATIVA", "SIF"});
+    RowInserter &linha = rows.table(QStringLiteral("LINHA_PRODUCAO"),
+                                    {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "ATIVA", "SIF"});
     for (const LineInfo &l : lines()) {
         linha.integer(l.id).integer(l.company).text(u(l.name)).integer(l.active ? 1 : 0).text(u(l.sif)).insert();
         Line kept{l.id, l.company, l.weight, l.active, {}};
@@ -226,25 +230,27 @@ Plant writePlant(db::Database &db, Random random)
         plant.lines.push_back(kept);
     }
 
-    RowInserter setor(db, QStringLiteral("SETOR_INDUSTRIA"), {"ID_SETOR_INDUSTRIA", "CODIGO_SETOR", "DESCRICAO", "ATIVO"});
+    RowInserter &setor =
+        rows.table(QStringLiteral("SETOR_INDUSTRIA"), {"ID_SETOR_INDUSTRIA", "CODIGO_SETOR", "DESCRICAO", "ATIVO"});
     for (const SectorInfo &s : sectors())
         setor.integer(s.id).integer(s.code).text(u(s.name)).integer(s.active ? 1 : 0).insert();
-    RowInserter motivo(db, QStringLiteral("MOTIVO_BLOQUEIO"),
-                       {"ID_MOTIVO_BLOQUEIO", "CODIGO_MOTIVO_BLOQUEIO", "DESCRICAO", "TIPO", "ATIVO"});
+    RowInserter &motivo = rows.table(QStringLiteral("MOTIVO_BLOQUEIO"),
+                                     {"ID_MOTIVO_BLOQUEIO", "CODIGO_MOTIVO_BLOQUEIO", "DESCRICAO", "TIPO", "ATIVO"});
     for (const ReasonInfo &r : reasons())
         motivo.integer(r.id).integer(r.code).text(u(r.name)).text(QString(QLatin1Char(r.type))).integer(r.active).insert();
 
-    RowInserter propriedade(db, QStringLiteral("PROPRIEDADE_RURAL"), {"ID_PROPRIEDADE_RURAL", "NOME", "CIDADE", "UF"});
+    RowInserter &propriedade =
+        rows.table(QStringLiteral("PROPRIEDADE_RURAL"), {"ID_PROPRIEDADE_RURAL", "NOME", "CIDADE", "UF"});
     for (const FarmInfo &f : farms())
         propriedade.integer(++plant.farms).text(u(f.name)).text(u(f.cidade)).text(u(f.uf)).insert();
 
     // The label layout of the plant's scanners: 44 characters, the label
     // number at 20 (10 digits) followed by the plant code (4 digits).
-    RowInserter layout(db, QStringLiteral("PARAMETRO_CODIGO_BARRAS"),
-                       {"ID_PARAMETRO_CODIGO_BARRAS", "DESCRICAO", "CAMPO_CHAVE"});
-    RowInserter field(db, QStringLiteral("ITEM_PARAMETRO_CODIGO_BARRAS"),
-                      {"ID_ITEM_PARAMETRO_CODIGO_BARRAS", "ID_PARAMETRO_CODIGO_BARRAS", "COLUNA_RELACIONADA", "POSICAO",
-                       "QTD_DIGITOS"});
+    RowInserter &layout = rows.table(QStringLiteral("PARAMETRO_CODIGO_BARRAS"),
+                                     {"ID_PARAMETRO_CODIGO_BARRAS", "DESCRICAO", "CAMPO_CHAVE"});
+    RowInserter &field = rows.table(QStringLiteral("ITEM_PARAMETRO_CODIGO_BARRAS"),
+                                    {"ID_ITEM_PARAMETRO_CODIGO_BARRAS", "ID_PARAMETRO_CODIGO_BARRAS",
+                                     "COLUNA_RELACIONADA", "POSICAO", "QTD_DIGITOS"});
     layout.integer(1).text(QStringLiteral("Etiqueta de caixa padrão (44 posições)")).integer(44).insert();
     layout.integer(2).text(QStringLiteral("Etiqueta interna curta (16 posições)")).integer(16).insert();
     struct Field { int layout; const char *column; int position, digits; };
@@ -257,7 +263,7 @@ Plant writePlant(db::Database &db, Random random)
     int fieldId = 0;
     for (const Field &f : fields)
         field.integer(++fieldId).integer(f.layout).text(u(f.column)).integer(f.position).integer(f.digits).insert();
-
+    rows.flush();
     return plant;
 }
 
