@@ -149,7 +149,7 @@ void requireIdentifier(const QString &name, const QString &what)
 
 QStringList LeParametrosSessao()
 {
-    db::Query query(QStringLiteral("data_base"));
+    db::Query query(kDatabase);
     // '*' is no LIKE wildcard and LIKE is case-sensitive on both engines:
     // exactly the names that begin with the marker.
     query.setText(QStringLiteral("SELECT name, c_value FROM orbex_session WHERE name LIKE '*BDE*%' ORDER BY n_value"));

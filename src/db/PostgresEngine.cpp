@@ -188,7 +188,11 @@ public:
 
     void execute(const QString &sql) override { run(sql.toUtf8().constData()); }
 
-    bool inTransaction() const override { return PQtransactionStatus(m_conn) != PQTRANS_IDLE && PQtransactionStatus(m_conn) != PQTRANS_UNKNOWN; }
+    bool inTransaction() const override
+    {
+        const PGTransactionStatusType status = PQtransactionStatus(m_conn);
+        return status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN;
+    }
 
     void begin() override
     {

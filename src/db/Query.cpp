@@ -3,11 +3,11 @@
 #include "Database.h"
 #include "DatabaseError.h"
 #include "Engine.h"
+#include "EngineCommon.h"
 #include "ResultSet.h"
 #include "SqlText.h"
 
 #include <QRegularExpression>
-#include <cmath>
 
 namespace orbex::db {
 
@@ -157,9 +157,8 @@ void Query::open()
     m_fields.clear();
     for (int c = 0; c < m_rows->columnCount(); ++c) {
         Field f{m_rows->name(c), m_rows->type(c), {}};
-        for (const Field &d : m_declared)
-            if (d.name.compare(f.name, Qt::CaseInsensitive) == 0)
-                f.displayFormat = d.displayFormat;
+        if (const Field *d = enginecommon::declaredField(m_declared, f.name))
+            f.displayFormat = d->displayFormat;
         m_fields.push_back(f);
     }
     m_open = true;

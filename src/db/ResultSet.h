@@ -21,7 +21,6 @@ public:
     // A column whose type is Unknown takes the type of its first non-null
     // value; an Integer taken so turns Float when a fractional value follows.
     int addColumn(const QString &name, FieldType type);
-    void setType(int column, FieldType type);   // only while the column is Unknown
     bool typedByValues(int column) const { return m_columns[size_t(column)].typedByValues; }
     void reserve(int rows);
     void appendNull(int column);
@@ -94,6 +93,7 @@ private:
         std::unordered_map<int, QString> editedTexts;
     };
 
+    void setType(int column, FieldType type);   // only while the column is Unknown
     void typeByValue(Column &c, int column, FieldType type);
     static void intsToReals(Column &c);
     static void markNull(Column &c, int row, bool null);

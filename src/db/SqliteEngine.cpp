@@ -12,9 +12,14 @@ namespace {
 
 using namespace enginecommon;
 
+DatabaseError errorOf(sqlite3 *db)
+{
+    return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), QString::number(sqlite3_extended_errcode(db)));
+}
+
 [[noreturn]] void fail(sqlite3 *db)
 {
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), QString::number(sqlite3_extended_errcode(db)));
+    throw errorOf(db);
 }
 
 // The field type of a declared column type; Unknown for expressions and
@@ -147,8 +152,7 @@ private:
             sqlite3_reset(m_stmt);
             return;
         }
-        const DatabaseError error(QString::fromUtf8(sqlite3_errmsg(m_db)),
-                                  QString::number(sqlite3_extended_errcode(m_db)));
+        const DatabaseError error = errorOf(m_db);
         sqlite3_reset(m_stmt);
         throw error;
     }

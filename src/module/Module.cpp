@@ -39,9 +39,6 @@ ModuleState &module()
 // The module's short date format, followed by every date its windows show.
 constexpr const char *ModuleDateFormat = "dd/MM/yyyy";
 
-// The window of the last Ex_F_BloqueioProducao, while it exists.
-QPointer<quality::TF_BloqueioProducao> F_BloqueioProducao;
-
 // The module-wide objects, in creation order; freeModuleObjects frees them in
 // the same order. The search dialogs (TF_PesquisaGlobal, TF_PesquisaGlobal2,
 // TF_PesquisaGlobal5, TF_PesquisaGlobal5Report) and the error window (TF_Erro)
@@ -144,7 +141,6 @@ void exBloqueioProducao(bool modal)
 {
     requireLoaded("Ex_F_BloqueioProducao");
     auto *window = new quality::TF_BloqueioProducao;
-    F_BloqueioProducao = window;
     if (!modal) {
         module().modelessWindows.append(window);
         window->show();

@@ -13,10 +13,10 @@ namespace Ui { class TF_Single_Form5; }
 
 namespace orbex::ui {
 
-// The base of every window of the quality-control and label-inquiry
-// windows: sizeable, the exit button B_Sair first on the toolbar, Esc
-// (Sair1 of the context menu PopupMenu3) clicks it, and the window sees
-// every key before its controls for the Enter rule:
+// The base of the quality-control and label-inquiry windows: sizeable, the
+// exit button B_Sair first on the toolbar, Esc (Sair1 of the context menu
+// PopupMenu3) clicks it, and the window sees every key before its controls
+// for the Enter rule:
 //  - in a memo (QPlainTextEdit, QTextEdit) Enter starts a new line;
 //  - in a classic grid (a QTableView) Enter moves the current column one to
 //    the right, wrapping to the first, and the grid still gets the key;
