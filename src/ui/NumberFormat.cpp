@@ -1,0 +1,37 @@
+#include "ui/NumberFormat.h"
+
+namespace orbex::ui {
+
+NumberFormat NumberFormat::parse(const QString &pattern)
+{
+    NumberFormat format;
+    format.grouped = pattern.contains(QLatin1Char(','));
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        for (qsizetype i = point + 1; i < pattern.size() && (pattern[i] == QLatin1Char('0') || pattern[i] == QLatin1Char('#')); ++i)
+            ++format.decimals;
+    }
+    return format;
+}
+
+QString NumberFormat::spreadsheetPattern() const
+{
+    QString pattern = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0)
+        pattern += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return pattern;
+}
+
+QString formatNumber(double value, NumberFormat format, const QLocale &locale)
+{
+    QLocale shown = locale;
+    shown.setNumberOptions(format.grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    return shown.toString(value, 'f', format.decimals);
+}
+
+QString formatNumber(double value, const QString &pattern, const QLocale &locale)
+{
+    return formatNumber(value, NumberFormat::parse(pattern), locale);
+}
+
+} // namespace orbex::ui

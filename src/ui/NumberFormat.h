@@ -1,0 +1,27 @@
+#pragma once
+
+// Number formats in the notation the windows use (",0", ",0.000",
+// "###,###,##0.00", "##,###,##0.000"): a ',' anywhere asks for thousands
+// separators, the digits after '.' give the decimals. Separators are the
+// workstation's (QLocale()); tests pin pt_BR, where 12.5 with ",0.000" reads
+// "12,500" and 1234 with ",0" reads "1.234".
+
+#include <QLocale>
+#include <QString>
+
+namespace orbex::ui {
+
+struct NumberFormat {
+    bool grouped = false;
+    int decimals = 0;
+
+    static NumberFormat parse(const QString &pattern);
+    // The same format in a spreadsheet's notation ("#,##0.000"), separators
+    // in the file's own (',' and '.') as spreadsheets expect.
+    QString spreadsheetPattern() const;
+};
+
+QString formatNumber(double value, const QString &pattern, const QLocale &locale = QLocale());
+QString formatNumber(double value, NumberFormat format, const QLocale &locale = QLocale());
+
+} // namespace orbex::ui
