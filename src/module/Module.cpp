@@ -4,6 +4,8 @@
 #include "data/SessionParams.h"
 #include "data/U_ORBEX.h"
 #include "db/Database.h"
+#include "errors/TF_Erro.h"
+#include "lookup/dialogs/SearchDialogs.h"
 #include "orbex/host_api.h"
 #include "quality/TF_BloqueioProducao.h"
 #include "server/Session.h"
@@ -39,22 +41,37 @@ ModuleState &module()
 // The module's short date format, followed by every date its windows show.
 constexpr const char *ModuleDateFormat = "dd/MM/yyyy";
 
+// The module-wide windows (the search dialogs, then the error window) need
+// the host's QApplication: a host that loads the module before creating it
+// gets them from its first DBSync instead of at load.
+void createModuleWindows()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    lookup::createSearchDialogs();
+    if (!errors::F_Erro())
+        errors::createErrorWindow();
+}
+
 // The module-wide objects, in creation order; freeModuleObjects frees them in
-// the same order. The search dialogs (TF_PesquisaGlobal, TF_PesquisaGlobal2,
-// TF_PesquisaGlobal5, TF_PesquisaGlobal5Report) and the error window (TF_Erro)
-// come before the data module when they join the module.
-void createModuleObjects() { setDataModule_Library(new TDataModule_Library); }
+// the same order.
+void createModuleObjects()
+{
+    createModuleWindows();
+    setDataModule_Library(new TDataModule_Library);
+}
 
 void freeModuleObjects()
 {
+    lookup::freeSearchDialogs();
+    errors::freeErrorWindow();
     TDataModule_Library *dataModule = DataModule_Library();
     setDataModule_Library(nullptr);
     delete dataModule;
 }
 
-// Until the error window exists, exceptions of the windows' handlers are
-// shown in a plain error box.
-void installExceptionHandler() { ui::setExceptionHandler(ui::defaultExceptionHandler); }
+// Every exception of the windows' handlers ends in the error window.
+void installExceptionHandler() { ui::setExceptionHandler(errors::translateException); }
 
 void requireLoaded(const char *what)
 {
@@ -112,6 +129,7 @@ void dbSync(const OrbexDatabaseHandle *handle)
         throw std::logic_error("DBSync: the host has no QApplication");
     const db::Engine engine = engineOf(handle);
 
+    createModuleWindows();
     installExceptionHandler();
 
     db::Database *database = DataModule_Library()->Database1();

@@ -1,4 +1,6 @@
 #include "data/DataModuleLibrary.h"
+#include "errors/TF_Erro.h"
+#include "lookup/dialogs/SearchDialogs.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "module/Module.h"
@@ -10,10 +12,12 @@
 #include "support/Engines.h"
 #include "support/ServerDatabase.h"
 #include "ui/DateFormat.h"
+#include "ui/Guard.h"
 #include "ui/ScriptedMessages.h"
 #include "support/Screenshots.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <optional>
@@ -115,6 +119,39 @@ TEST_P(ModuleLifecycle, DBSyncConsumesTheSessionRowsAndSelectsTheLanguage)
         EXPECT_EQ(sessionRowsLeft(), 0);
         EXPECT_EQ(DataModule_Library()->siLangDispatcher_Main().activeLanguage(), c.expected);
     }
+}
+
+TEST_P(ModuleLifecycle, AfterDBSyncAHandlersErrorShowsTheServersTextInTheErrorWindow)
+{
+    testDb().executeDirect(QStringLiteral(
+        "INSERT INTO traducao_mensagem_erro (ordem, padrao, mensagem) VALUES (1, 'unique constraint', 'Registro já existe.')"));
+    module::dbSync(&handle);
+    ASSERT_NE(errors::F_Erro(), nullptr);
+
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QApplication::activeModalWidget() != errors::F_Erro())
+            return;
+        shown = errors::F_Erro()->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+        errors::F_Erro()->SpeedButton1Click();
+    });
+    ui::guard(nullptr, [] { throw std::runtime_error("ERROR: duplicate key violates unique constraint \"pk\""); });
+
+    EXPECT_EQ(shown, QStringLiteral("Registro já existe."));
+    EXPECT_EQ(errors::F_Erro()->sMensagemTecnica,
+              QStringLiteral("ERROR: duplicate key violates unique constraint \"pk\""));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_P(ModuleLifecycle, TheSearchDialogsAndTheErrorWindowLiveFromStartUpToLibExit)
+{
+    EXPECT_NE(lookup::F_PesquisaGlobal5(), nullptr);
+    EXPECT_NE(lookup::F_PesquisaGlobal2(), nullptr);
+    EXPECT_NE(lookup::F_PesquisaGlobal(), nullptr);
+    EXPECT_NE(errors::F_Erro(), nullptr);
+    module::libExit();
+    EXPECT_THROW(lookup::F_PesquisaGlobal5(), std::logic_error);
+    EXPECT_EQ(errors::F_Erro(), nullptr);
 }
 
 TEST_P(ModuleLifecycle, DBSyncLetsADatabaseErrorThrough)

@@ -13,7 +13,9 @@ namespace orbex::ui {
 
 struct SheetColumn {
     QString caption;
-    db::FieldType type = db::FieldType::String;   // Integer/Float: numbers; Date/DateTime: dates; else text
+    // Integer/Float: numbers; Date/DateTime: dates; String: text; Unknown (an
+    // expression the engine did not type): by each value's own type.
+    db::FieldType type = db::FieldType::String;
     QString numberFormat;                         // the grid's notation (",0.000"); empty = general
     int widthPixels = 80;
 };

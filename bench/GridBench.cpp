@@ -1,0 +1,254 @@
+// The data grid with 200,000 label rows: opening, ticking, filtering,
+// footers, sorting and painting, each as a window or the user does it.
+// Run: QT_QPA_PLATFORM=offscreen qc_bench_grid (the platform is set to
+// offscreen when none is given).
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "server/Session.h"
+#include "ui/grid/DataGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using orbex::db::Database;
+using orbex::db::Query;
+using orbex::ui::DataGrid;
+using orbex::ui::GridColumn;
+using orbex::ui::Summary;
+
+namespace {
+
+constexpr int Rows = 200000;
+
+// One database, query and grid for every benchmark, built on first use.
+struct Setup {
+    QTemporaryDir dir;
+    std::unique_ptr<Database> database;
+    std::unique_ptr<Query> query;
+    std::unique_ptr<DataGrid> grid;
+
+    Setup()
+    {
+        orbex::server::installSessionSetup();
+        database = std::make_unique<Database>(QStringLiteral("Data_Base"));
+        database->setParams({QStringLiteral("ENGINE=SQLITE"), QStringLiteral("DATABASE NAME=") + dir.filePath("bench.db")});
+        database->open();
+        database->executeDirect(QStringLiteral(
+            "CREATE TABLE LOTE (ID_LOTE_ENTRADA INTEGER, CODIGO_PRODUTO INTEGER, DESCRICAO_PRODUTO VARCHAR(60), "
+            "NUMERO_CAIXA VARCHAR(20), PESO NUMERIC(12,3), STATUS VARCHAR(20), DATA_PRODUCAO TIMESTAMP)"));
+        database->executeDirect(QStringLiteral(
+            "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) "
+            "INSERT INTO LOTE SELECT n, n % 500, 'Produto ' || (n % 500), 'CX' || n, (n % 1000) / 10.0 + 1, "
+            "CASE n % 4 WHEN 0 THEN 'Produzida' WHEN 1 THEN 'Bloqueada' WHEN 2 THEN 'Expedida' ELSE 'Vendida' END, "
+            "datetime('2024-01-01', '+' || (n % 365) || ' days', '+' || (n % 86400) || ' seconds') FROM s").arg(Rows));
+        query = std::make_unique<Query>(database.get());
+        query->setText(QStringLiteral("SELECT 0 AS SELECIONADO, ID_LOTE_ENTRADA, CODIGO_PRODUTO, DESCRICAO_PRODUTO, "
+                                      "NUMERO_CAIXA, PESO, STATUS, DATA_PRODUCAO FROM LOTE ORDER BY ID_LOTE_ENTRADA"));
+        grid = std::make_unique<DataGrid>();
+        grid->setColumns({
+            GridColumn::tickColumn("SELECIONADO"),
+            GridColumn::of("Código", "CODIGO_PRODUTO"),
+            GridColumn::of("Descrição Produto", "DESCRICAO_PRODUTO").withWidth(160),
+            GridColumn::of("Etiqueta", "NUMERO_CAIXA").summary(Summary::Count, ",0"),
+            GridColumn::of("Peso", "PESO").format(",0.000").summary(Summary::Sum, ",0.000"),
+            GridColumn::of("Status", "STATUS"),
+            GridColumn::of("Data Produção", "DATA_PRODUCAO").withWidth(130),
+            GridColumn::of({}, "ID_LOTE_ENTRADA").hidden().notInChooser(),
+        });
+        grid->setQuery(query.get());
+        grid->resize(1000, 600);
+        grid->show();
+        query->open();
+        QApplication::processEvents();
+    }
+};
+
+// Widgets must go before the application does, so main() frees it.
+std::unique_ptr<Setup> &instance()
+{
+    static std::unique_ptr<Setup> setup;
+    return setup;
+}
+
+Setup &setup()
+{
+    if (!instance())
+        instance() = std::make_unique<Setup>();
+    return *instance();
+}
+
+// A clean grid: no filter, no sort, nothing ticked.
+Setup &fresh()
+{
+    Setup &s = setup();
+    s.grid->clearFilters();
+    s.grid->clearSort();
+    return s;
+}
+
+void BM_OpenAndModelReady(benchmark::State &state)
+{
+    Setup &s = fresh();
+    for (auto _ : state) {
+        s.query->close();
+        s.query->open();
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_OpenAndModelReady)->Unit(benchmark::kMillisecond);
+
+void BM_ModelResetOnly(benchmark::State &state)
+{
+    Setup &s = fresh();
+    for (auto _ : state) {
+        s.grid->setQuery(nullptr);
+        s.grid->setQuery(s.query.get());
+    }
+}
+BENCHMARK(BM_ModelResetOnly)->Unit(benchmark::kMillisecond);
+
+void BM_TickAllInsideUpdateLock(benchmark::State &state)
+{
+    Setup &s = fresh();
+    bool tick = true;
+    for (auto _ : state) {
+        DataGrid::UpdateLock lock(*s.grid);
+        for (int r : s.grid->displayRows())
+            s.grid->setTicked(r, tick);
+        tick = !tick;
+    }
+}
+BENCHMARK(BM_TickAllInsideUpdateLock)->Unit(benchmark::kMillisecond);
+
+void BM_InvertAll(benchmark::State &state)
+{
+    Setup &s = fresh();
+    for (auto _ : state) {
+        DataGrid::UpdateLock lock(*s.grid);
+        for (int r : s.grid->displayRows())
+            s.grid->setTicked(r, !s.grid->isTicked(r));
+    }
+}
+BENCHMARK(BM_InvertAll)->Unit(benchmark::kMillisecond);
+
+void BM_TickOneRow(benchmark::State &state)
+{
+    Setup &s = fresh();
+    bool tick = true;
+    for (auto _ : state) {
+        s.grid->setTicked(Rows / 2, tick);
+        tick = !tick;
+    }
+}
+BENCHMARK(BM_TickOneRow)->Unit(benchmark::kMicrosecond);
+
+// arg 0: a text column (STATUS); 1: a number column (PESO); 2: a date-time column
+void BM_FilterColumn(benchmark::State &state)
+{
+    Setup &s = fresh();
+    const char *field[] = {"STATUS", "PESO", "DATA_PRODUCAO"};
+    const QStringList values[] = {{"Bloqueada"}, {"12,000", "50,500"}, {"05/01/2024 00:00:05"}};
+    const int k = int(state.range(0));
+    for (auto _ : state) {
+        s.grid->setColumnFilter(field[k], values[k]);
+        state.PauseTiming();
+        s.grid->clearFilters();
+        state.ResumeTiming();
+    }
+    state.SetLabel(field[k]);
+}
+BENCHMARK(BM_FilterColumn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The filter drop-down of a column: its distinct texts (NUMERO_CAIXA: 200,000 of them).
+void BM_OpenFilterDropDown(benchmark::State &state)
+{
+    Setup &s = fresh();
+    const char *fields[] = {"STATUS", "NUMERO_CAIXA"};
+    const int column = s.grid->columnIndex(fields[state.range(0)]);
+    QHeaderView *header = s.grid->view()->horizontalHeader();
+    const QPoint button(header->sectionViewportPosition(column) + header->sectionSize(column) - 8, header->height() / 2);
+    for (auto _ : state) {
+        QMouseEvent press(QEvent::MouseButtonPress, button, header->viewport()->mapToGlobal(button), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &press);
+        state.PauseTiming();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        state.ResumeTiming();
+    }
+    state.SetLabel(fields[state.range(0)]);
+}
+BENCHMARK(BM_OpenFilterDropDown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// An edit of a summed value inside a lock: the end recomputes the footers once.
+void BM_FooterRecompute(benchmark::State &state)
+{
+    Setup &s = fresh();
+    const int peso = s.query->fieldIndex("PESO");
+    double value = 1;
+    for (auto _ : state) {
+        DataGrid::UpdateLock lock(*s.grid);
+        s.query->setValue(0, peso, value += 1);
+    }
+}
+BENCHMARK(BM_FooterRecompute)->Unit(benchmark::kMillisecond);
+
+// arg 0: text (collated), 1: number, 2: date-time
+void BM_Sort(benchmark::State &state)
+{
+    Setup &s = fresh();
+    const char *fields[] = {"DESCRICAO_PRODUTO", "PESO", "DATA_PRODUCAO"};
+    const int k = int(state.range(0));
+    bool ascending = true;
+    for (auto _ : state) {
+        s.grid->setSort(fields[k], ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        ascending = !ascending;
+    }
+    state.SetLabel(fields[k]);
+}
+BENCHMARK(BM_Sort)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Painting the rows at ten scroll positions from the top to the bottom.
+void BM_PaintAndScroll(benchmark::State &state)
+{
+    Setup &s = fresh();
+    QWidget *viewport = s.grid->view()->viewport();
+    QScrollBar *bar = s.grid->view()->verticalScrollBar();
+    QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        for (int k = 0; k < 10; ++k) {
+            bar->setValue(bar->maximum() * k / 9);
+            QPainter painter(&image);
+            viewport->render(&painter);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_PaintAndScroll)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    instance().reset();
+    return 0;
+}

@@ -1,0 +1,145 @@
+#include "errors/TF_Erro.h"
+
+#include "db/Query.h"
+#include "ui/Guard.h"
+#include "ui/SilentAbort.h"
+#include "ui_TF_Erro.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QStyle>
+
+namespace orbex::errors {
+
+namespace {
+
+QPointer<TF_Erro> &instance()
+{
+    static QPointer<TF_Erro> window;
+    return window;
+}
+
+} // namespace
+
+TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::TF_Erro>())
+{
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(479, 208);
+    m_ui->Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popup->addAction(m_ui->Copiarinformaestcnicas1);
+    m_popup->addAction(m_ui->Fechar1);
+    // Enter in the memo is the menu's "Fechar".
+    m_ui->Fechar1->setShortcutContext(Qt::WidgetShortcut);
+    m_ui->Memo1->addAction(m_ui->Fechar1);
+    connect(m_ui->Memo1, &QWidget::customContextMenuRequested, this,
+            ui::guarded(this, [this](const QPoint &pos) { m_popup->popup(m_ui->Memo1->mapToGlobal(pos)); }));
+
+    connect(m_ui->SpeedButton1, &QToolButton::clicked, this, ui::guarded(this, &TF_Erro::SpeedButton1Click));
+    connect(m_ui->Fechar1, &QAction::triggered, this, ui::guarded(this, &TF_Erro::SpeedButton1Click));
+    connect(m_ui->Copiarinformaestcnicas1, &QAction::triggered, this,
+            ui::guarded(this, &TF_Erro::Copiarinformaestcnicas1Click));
+}
+
+TF_Erro::~TF_Erro() = default;
+
+void TF_Erro::Translate(QObject *Sender, const std::exception &E)
+{
+    if (dynamic_cast<const ui::SilentAbort *>(&E))
+        return;   // says nothing, whoever hands it over
+    if (m_translating) {
+        // Raised while this window handles another error: translating it
+        // would run the window inside itself.
+        ui::defaultExceptionHandler(Sender, E);
+        return;
+    }
+    QScopedValueRollback<bool> busy(m_translating, true);
+    const QString message = QString::fromUtf8(E.what());
+    // Messages of the server's online accounting ("CTB_ONLINE") are to list
+    // the accounting inconsistencies instead; until that list joins the
+    // module they are shown like any other error.
+    sMensagemTecnica = message;
+    m_ui->Memo1->setPlainText(userMessage(message));
+    showAboveActiveWindow();
+}
+
+QString TF_Erro::userMessage(const QString &rawMessage)
+{
+    try {
+        db::Query query(QStringLiteral("Data_Base"));
+        query.setText(QStringLiteral("SELECT mensagem_erro(:1) AS mensagem"));
+        query.param(QStringLiteral("1")).setAsString(rawMessage);
+        query.open();
+        return query.isEmpty() ? QString() : query.value(0, 0).toString();
+    } catch (const std::exception &) {
+        return rawMessage;
+    }
+}
+
+// Modal above the window the user is working in - a dialog or a search
+// window may be open - and back to no owner afterwards, so that the
+// module-wide window never goes down with a window it was shown over.
+void TF_Erro::showAboveActiveWindow()
+{
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    if (owner == this)
+        owner = nullptr;
+    const Qt::WindowFlags flags = windowFlags();
+    setParent(owner, flags);
+    QPointer<TF_Erro> self = this;
+    exec();
+    if (self)
+        setParent(nullptr, flags);
+}
+
+void TF_Erro::showEvent(QShowEvent *event)
+{
+    if (QScreen *where = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(where->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    m_ui->Memo1->setFocus();
+    QDialog::showEvent(event);
+}
+
+void TF_Erro::SpeedButton1Click() { done(QDialog::Accepted); }
+
+void TF_Erro::Copiarinformaestcnicas1Click()
+{
+    const QStringList lines{QStringLiteral("****** Mensagem Exibida ******"), m_ui->Memo1->toPlainText(), QString(),
+                            QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica};
+    QString text;
+    for (const QString &line : lines)
+        text += line + QLatin1Char('\n');
+    QGuiApplication::clipboard()->setText(text);
+}
+
+TF_Erro *F_Erro() { return instance(); }
+
+void createErrorWindow()
+{
+    if (!instance())
+        instance() = new TF_Erro;
+}
+
+void freeErrorWindow() { delete instance().data(); }
+
+void translateException(QObject *sender, const std::exception &error)
+{
+    if (TF_Erro *window = F_Erro())
+        window->Translate(sender, error);
+    else
+        ui::defaultExceptionHandler(sender, error);
+}
+
+} // namespace orbex::errors

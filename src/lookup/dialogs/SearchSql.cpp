@@ -1,0 +1,199 @@
+#include "lookup/dialogs/SearchSql.h"
+
+#include "data/U_ORBEX.h"
+#include "db/SqlText.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace orbex::lookup {
+
+namespace {
+
+// The index of the last line that contains `marker`, -1 when none does.
+qsizetype lastLineWith(const QStringList &lines, const QString &marker)
+{
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines.at(i).contains(marker))
+            return i;
+    return -1;
+}
+
+// Text with its final line break (if any) left off.
+QString withoutFinalBreak(QString text)
+{
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+QString quoteIdentifier(const QString &name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+bool isRowId(const QString &fieldName)
+{
+    return UpperAscii(fieldName) == QLatin1String("ROWID");
+}
+
+QString LowerAscii(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() - 'A' + 'a');
+    }
+    return result;
+}
+
+QString freeParamName(const QString &statement, const QString &base)
+{
+    const QStringList taken = db::parseSql(statement).names;
+    const auto isTaken = [&](const QString &name) { return taken.contains(name, Qt::CaseInsensitive); };
+    QString name = base;
+    for (int n = 2; isTaken(name); ++n)
+        name = base + QLatin1Char('_') + QString::number(n);
+    return name;
+}
+
+QStringList searchLayout(const QString &statement, const QString &orderField)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines{QStringLiteral("SELECT * FROM (")};
+    lines << statement.split(lineBreak);
+    // PostgreSQL wants a name for a derived table.
+    lines << QStringLiteral(") PESQUISA") << WhereMarker << OrderByMarker;
+    if (!orderField.trimmed().isEmpty())
+        lines << QStringLiteral("ORDER BY ") + quoteIdentifier(orderField.trimmed());
+    return lines;
+}
+
+QStringList replaceWhere(QStringList lines, const QString &whereLine)
+{
+    qsizetype where = lastLineWith(lines, WhereMarker);
+    const qsizetype order = lastLineWith(lines, OrderByMarker);
+    if (where < 0) {
+        // Not a dialog's layout: the section goes where it belongs, before
+        // the sort or at the end.
+        where = order >= 0 ? order : lines.size();
+    } else if (order > where) {
+        lines.remove(where, order - where);
+    } else {
+        lines.remove(where, lines.size() - where);
+    }
+    lines.insert(where, WhereMarker);
+    if (!whereLine.isEmpty())
+        lines.insert(where + 1, whereLine);
+    return lines;
+}
+
+QStringList replaceOrderBy(QStringList lines, const QString &field)
+{
+    const qsizetype order = lastLineWith(lines, OrderByMarker);
+    if (order >= 0)
+        lines.remove(order, lines.size() - order);
+    lines << OrderByMarker << QStringLiteral("ORDER BY ") + quoteIdentifier(field);
+    return lines;
+}
+
+QString caseValue(const QString &typed, LetterCase letterCase)
+{
+    switch (letterCase) {
+    case LetterCase::Upper: return UpperAscii(typed);
+    case LetterCase::Lower: return LowerAscii(typed);
+    case LetterCase::AsTyped: break;
+    }
+    return typed;
+}
+
+bool isLikeOperator(const QString &operador)
+{
+    return operador == QLatin1String("Contendo") || operador == QLatin1String("Iniciado")
+        || operador == QLatin1String("Finalizado");
+}
+
+Predicate predicate(const QString &operador, const QString &valor, const QString &paramName)
+{
+    const QString value = valor.trimmed();
+    const QString param = QLatin1Char(':') + paramName;
+    const QString like = QStringLiteral("LIKE ") + param;
+    const QString percent = QStringLiteral("%");
+    if (operador == QLatin1String("Contendo"))
+        return {like, percent + value + percent};
+    if (operador == QLatin1String("Iniciado"))
+        return {like, value + percent};
+    if (operador == QLatin1String("Finalizado"))
+        return {like, percent + value};
+    static const QStringList comparisons{QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral("<="),
+                                         QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
+    if (comparisons.contains(operador))
+        return {operador + QLatin1Char(' ') + param, value};
+    throw std::invalid_argument("unknown search operator: " + operador.toStdString());
+}
+
+QString columnExpression(const QString &column, db::FieldType type, LetterCase letterCase, bool likeOperator)
+{
+    const QString quoted = quoteIdentifier(column);
+    const bool text = type == db::FieldType::String || type == db::FieldType::Unknown;
+    if (!text)
+        return likeOperator ? QStringLiteral("CAST(%1 AS VARCHAR)").arg(quoted) : quoted;
+    switch (letterCase) {
+    case LetterCase::Upper: return QStringLiteral("Upper(%1)").arg(quoted);
+    case LetterCase::Lower: return QStringLiteral("Lower(%1)").arg(quoted);
+    case LetterCase::AsTyped: break;
+    }
+    return quoted;
+}
+
+QString whereLine(const QString &columnExpression, const Predicate &predicate)
+{
+    return QStringLiteral("WHERE ") + columnExpression + QLatin1Char(' ') + predicate.text;
+}
+
+SqlParts splitWhereOrder(const QString &text)
+{
+    const QString lower = text.toLower();
+    const qsizetype w = lower.indexOf(QLatin1String("where"));
+    const qsizetype o = lower.indexOf(QLatin1String("order by"));
+    SqlParts parts;
+    parts.hasFilter = w >= 0;
+    parts.hasOrder = o >= 0;
+    if (parts.hasOrder)
+        parts.order = withoutFinalBreak(text.mid(o + 9));
+    if (parts.hasFilter) {
+        parts.head = text.left(w);
+        // The filter runs up to the sort, or to the end of the text.
+        parts.filter = parts.hasOrder ? text.mid(w + 6, qMax<qsizetype>(0, o - (w + 6)))
+                                      : withoutFinalBreak(text.mid(w + 6));
+    } else {
+        parts.head = parts.hasOrder ? text.left(o) : text;
+    }
+    return parts;
+}
+
+QString sortedByColumn(const QString &text, const QString &field)
+{
+    const SqlParts parts = splitWhereOrder(text);
+    const QString quoted = quoteIdentifier(field);
+    // The blank before the "where"/"order by" written by an earlier click
+    // would otherwise pile up, one more at each click.
+    QString sorted = parts.head;
+    while (sorted.endsWith(QLatin1Char(' ')))
+        sorted.chop(1);
+    if (parts.hasFilter)
+        sorted += QStringLiteral(" where ") + parts.filter.trimmed();
+    // Sorted ascending on this column already (by an earlier click, or by the
+    // statement's own bare ORDER BY of it): the next click sorts descending.
+    const QString ascending = QStringLiteral(" order by ") + quoted + QStringLiteral(" ASC /* ORDER ASC */");
+    const bool descending = text.contains(ascending) || (parts.hasOrder && parts.order.trimmed() == quoted);
+    sorted += QStringLiteral(" order by ") + quoted
+            + (descending ? QStringLiteral(" DESC /* ORDER DESC */") : QStringLiteral(" ASC /* ORDER ASC */"));
+    return sorted;
+}
+
+} // namespace orbex::lookup

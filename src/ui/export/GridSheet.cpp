@@ -1,0 +1,67 @@
+#include "ui/export/GridSheet.h"
+
+#include "db/Query.h"
+#include "ui/grid/DataGrid.h"
+
+#include <algorithm>
+
+namespace orbex::ui {
+
+namespace {
+
+// A number pattern (",0.000") rather than a date format ("dd/mm/yyyy").
+bool isNumberPattern(const QString &format)
+{
+    return std::none_of(format.cbegin(), format.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+// The format numbers of the column show with: numeric fields take the
+// pattern, and so do untyped ones (expressions) when it is a number pattern.
+QString numberFormatOf(db::FieldType type, const QString &format)
+{
+    switch (type) {
+    case db::FieldType::Integer:
+    case db::FieldType::Float:
+        return format;
+    case db::FieldType::Unknown:
+        return isNumberPattern(format) ? format : QString();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+GridSheet::GridSheet(const DataGrid &grid)
+    : m_query(grid.query())
+{
+    const bool open = m_query && m_query->isOpen();
+    for (int index : grid.visibleColumns()) {
+        const GridColumn &declared = grid.column(index);
+        const int field = open ? m_query->fieldIndex(declared.field) : -1;
+        SheetColumn column;
+        column.caption = declared.caption;
+        column.widthPixels = declared.width;
+        if (field >= 0) {
+            const db::Field &f = m_query->field(field);
+            column.type = f.type;
+            // The column's display format, else the field's own.
+            column.numberFormat = numberFormatOf(f.type, declared.displayFormat.isEmpty() ? f.displayFormat
+                                                                                         : declared.displayFormat);
+        }
+        m_columns << column;
+        m_fields << field;
+    }
+    if (open)
+        m_rows = grid.displayRows();
+}
+
+QVariant GridSheet::value(int row, int column) const
+{
+    const int field = m_fields[column];
+    if (field < 0)
+        return {};
+    return m_query->value(m_rows[size_t(row)], field);
+}
+
+} // namespace orbex::ui

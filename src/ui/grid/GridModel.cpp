@@ -1,0 +1,699 @@
+#include "ui/grid/GridModel.h"
+
+#include "ui/DateFormat.h"
+
+#include <QCollator>
+#include <QDateTime>
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace orbex::ui {
+
+using db::FieldType;
+
+namespace {
+
+constexpr double NullKey = -std::numeric_limits<double>::infinity();
+
+bool numericType(FieldType type) { return type == FieldType::Integer || type == FieldType::Float; }
+bool dateType(FieldType type) { return type == FieldType::Date || type == FieldType::DateTime; }
+
+// A date-time as local seconds, without a time-zone lookup per row.
+double dateTimeKey(const QDateTime &value)
+{
+    return double(value.date().toJulianDay()) * 86400.0 + value.time().msecsSinceStartOfDay() / 1000.0;
+}
+
+// Whether a date format shows every part a value of the field holds (day,
+// month, year; and hours, minutes, seconds of a date-time), so that its text
+// names one value.
+bool showsWholeValue(const GridModel::Format &format)
+{
+    const QString &f = format.dateFormat;
+    const bool date = f.contains(QLatin1Char('d')) && f.contains(QLatin1Char('M')) && f.contains(QLatin1String("yy"));
+    if (format.type == FieldType::Date)
+        return date;
+    return date && f.contains(QLatin1Char('h'), Qt::CaseInsensitive) && f.contains(QLatin1Char('m'))
+        && f.contains(QLatin1Char('s'));
+}
+
+} // namespace
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_plainLocale.setNumberOptions(QLocale::OmitGroupSeparator);
+}
+
+// --- query
+
+void GridModel::setQuery(db::Query *query)
+{
+    for (const auto &c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    beginResetModel();
+    m_query = query;
+    if (query) {
+        m_connections.push_back(connect(query, &db::Query::afterOpen, this, &GridModel::onOpened));
+        m_connections.push_back(connect(query, &db::Query::beforeClose, this, &GridModel::onBeforeClose));
+        m_connections.push_back(connect(query, &db::Query::afterClose, this, &GridModel::onClosed));
+        m_connections.push_back(connect(query, &db::Query::valueChanged, this, &GridModel::onValueChanged));
+        // A query that dies first leaves an empty grid behind.
+        m_connections.push_back(connect(query, &QObject::destroyed, this, [this] { setQuery(nullptr); }));
+    }
+    if (m_autoColumns && isReady())
+        autoColumns();
+    else if (m_autoColumns)
+        m_columns.clear();
+    computeAll();
+    endResetModel();
+    emit columnsRebuilt();
+    emit rowsRebuilt(true);
+    emit footersChanged();
+}
+
+void GridModel::onOpened()
+{
+    beginResetModel();
+    bool columnsChanged = false;
+    if (m_autoColumns) {
+        QStringList before;
+        for (const GridColumn &c : m_columns)
+            before << c.field;
+        autoColumns();
+        QStringList after;
+        for (const GridColumn &c : m_columns)
+            after << c.field;
+        columnsChanged = before != after;
+        // Filters and order were the user's choice on other fields.
+        if (columnsChanged) {
+            m_filters.clear();
+            m_sortColumn = -1;
+        }
+    }
+    computeAll();
+    endResetModel();
+    if (columnsChanged)
+        emit columnsRebuilt();
+    emit rowsRebuilt(true);
+    emit footersChanged();
+}
+
+void GridModel::onBeforeClose()
+{
+    beginResetModel();
+    m_resetting = true;
+}
+
+void GridModel::onClosed()
+{
+    if (!m_resetting)
+        beginResetModel();
+    m_sorted.clear();
+    m_pass.clear();
+    m_display.clear();
+    m_displayOf.clear();
+    for (Format &f : m_formats)
+        f.field = -1;
+    computeFooters();
+    m_resetting = false;
+    endResetModel();
+    emit rowsRebuilt(true);
+    emit footersChanged();
+}
+
+void GridModel::onValueChanged(int row, int field)
+{
+    if (m_resetting)
+        return;
+    bool footer = false;
+    for (size_t c = 0; c < m_formats.size(); ++c) {
+        if (m_formats[c].field != field)
+            continue;
+        const bool tick = int(c) == m_tickColumn;
+        if (m_bulk > 0) {
+            (tick ? m_bulkTicks : m_bulkValues) = true;
+            continue;
+        }
+        const int shown = displayRow(row);
+        if (shown >= 0)
+            emit dataChanged(index(shown, int(c)), index(shown, int(c)));
+        if (tick)
+            emit tickChanged(row);
+        // Footers follow the rows shown, not the ticks; an edited value of
+        // a summed column moves its footer.
+        else if (m_columns[c].footer == Summary::Sum && shown >= 0)
+            footer = true;
+    }
+    if (footer) {
+        computeFooters();
+        emit footersChanged();
+    }
+}
+
+void GridModel::endBulk()
+{
+    if (m_bulk == 0 || --m_bulk > 0)
+        return;
+    const bool ticks = std::exchange(m_bulkTicks, false);
+    const bool values = std::exchange(m_bulkValues, false);
+    if (rowCount() > 0 && (ticks || values)) {
+        if (values)
+            computeFooters();
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        if (values)
+            emit footersChanged();
+    }
+    if (ticks)
+        emit tickChanged(-1);
+}
+
+// --- columns
+
+void GridModel::setColumns(std::vector<GridColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_autoColumns = m_columns.empty();
+    m_filters.clear();
+    m_sortColumn = -1;
+    if (m_autoColumns && isReady())
+        autoColumns();
+    computeAll();
+    endResetModel();
+    emit columnsRebuilt();
+    emit rowsRebuilt(true);
+    emit footersChanged();
+}
+
+void GridModel::autoColumns()
+{
+    m_columns.clear();
+    for (int f = 0; f < m_query->fieldCount(); ++f) {
+        GridColumn c;
+        c.caption = c.field = m_query->field(f).name;
+        c.width = 0;   // the grid sizes it to its contents
+        m_columns.push_back(c);
+    }
+}
+
+void GridModel::resolveColumns()
+{
+    m_formats.assign(m_columns.size(), Format{});
+    m_tickColumn = -1;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        GridColumn &column = m_columns[c];
+        if (column.tick) {
+            column.filterable = false;   // a tick column has no text to filter by
+            if (m_tickColumn < 0)
+                m_tickColumn = int(c);
+        }
+        if (!isReady())
+            continue;
+        Format &format = m_formats[c];
+        format.field = m_query->fieldIndex(column.field);
+        if (format.field < 0)
+            continue;
+        const db::Field &field = m_query->field(format.field);
+        format.type = field.type;
+        const QString pattern = column.displayFormat.isEmpty() ? field.displayFormat : column.displayFormat;
+        if (numericType(format.type) && !pattern.isEmpty()) {
+            format.numberPattern = true;
+            format.number = NumberFormat::parse(pattern);
+        } else if (format.type == FieldType::Date) {
+            format.dateFormat = column.displayFormat.isEmpty() ? shortDateFormat() : column.displayFormat;
+        } else if (format.type == FieldType::DateTime) {
+            format.dateFormat = column.displayFormat.isEmpty() ? shortDateFormat() + QStringLiteral(" hh:mm:ss")
+                                                               : column.displayFormat;
+        }
+    }
+}
+
+int GridModel::columnIndex(const QString &field) const
+{
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            return int(c);
+    return -1;
+}
+
+bool GridModel::isNumeric(int column) const
+{
+    return column >= 0 && size_t(column) < m_formats.size() && numericType(m_formats[size_t(column)].type);
+}
+
+// --- display order
+
+void GridModel::setSort(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column >= 0 && size_t(column) < m_columns.size() ? column : -1;
+    m_sortOrder = order;
+    rebuild(true, false);
+}
+
+void GridModel::setFilter(int column, const QStringList &values)
+{
+    if (column < 0 || size_t(column) >= m_columns.size() || !m_columns[size_t(column)].filterable)
+        return;
+    if (values.isEmpty())
+        m_filters.erase(column);
+    else
+        m_filters[column] = QSet<QString>(values.begin(), values.end());
+    rebuild(false, true);
+    emit filterChanged();
+}
+
+void GridModel::clearFilters()
+{
+    if (m_filters.empty())
+        return;
+    m_filters.clear();
+    rebuild(false, true);
+    emit filterChanged();
+}
+
+QStringList GridModel::filterValues(int column) const
+{
+    const auto found = m_filters.find(column);
+    if (found == m_filters.end())
+        return {};
+    QStringList values(found->second.begin(), found->second.end());
+    values.sort();
+    return values;
+}
+
+std::vector<int> GridModel::filteredColumns() const
+{
+    std::vector<int> columns;
+    for (const auto &[column, values] : m_filters)
+        columns.push_back(column);
+    return columns;
+}
+
+void GridModel::computeAll()
+{
+    resolveColumns();
+    computeSorted();
+    computePass();
+    computeDisplay();
+    computeFooters();
+}
+
+void GridModel::rebuild(bool resort, bool refilter)
+{
+    beginResetModel();
+    if (resort)
+        computeSorted();
+    if (refilter)
+        computePass();
+    computeDisplay();
+    computeFooters();
+    endResetModel();
+    emit rowsRebuilt(false);
+    emit footersChanged();
+}
+
+void GridModel::computeSorted()
+{
+    const int rows = isReady() ? m_query->rowCount() : 0;
+    m_sorted.resize(size_t(rows));
+    std::iota(m_sorted.begin(), m_sorted.end(), 0);
+    if (m_sortColumn < 0 || rows == 0 || m_formats[size_t(m_sortColumn)].field < 0)
+        return;
+    const std::vector<double> keys = sortKeys(m_sortColumn);
+    // Stable: rows that compare equal keep the query's order.
+    if (m_sortOrder == Qt::AscendingOrder)
+        std::stable_sort(m_sorted.begin(), m_sorted.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    else
+        std::stable_sort(m_sorted.begin(), m_sorted.end(), [&](int a, int b) { return keys[size_t(a)] > keys[size_t(b)]; });
+}
+
+// One number per query row that orders the column's values: numbers by
+// value, dates by time, texts by the workstation's collation (a rank among
+// the distinct texts, each collated once); null before everything. For a
+// text column `ranked` receives the distinct texts in rank order.
+std::vector<double> GridModel::sortKeys(int column, std::vector<QString> *ranked) const
+{
+    const Format &format = m_formats[size_t(column)];
+    const int rows = m_query->rowCount();
+    const int f = format.field;
+    std::vector<double> keys(size_t(rows), NullKey);
+    if (f < 0)
+        return keys;
+    if (numericType(format.type)) {
+        for (int r = 0; r < rows; ++r)
+            if (!m_query->isNull(r, f))
+                keys[size_t(r)] = m_query->asFloat(r, f);
+        return keys;
+    }
+    if (dateType(format.type)) {
+        for (int r = 0; r < rows; ++r) {
+            if (m_query->isNull(r, f))
+                continue;
+            const QVariant v = m_query->value(r, f);
+            keys[size_t(r)] = format.type == FieldType::Date ? double(v.toDate().toJulianDay()) : dateTimeKey(v.toDateTime());
+        }
+        return keys;
+    }
+    QHash<QString, int> ids;
+    std::vector<QString> distinct;
+    std::vector<int> idOf(size_t(rows), -1);
+    for (int r = 0; r < rows; ++r) {
+        if (m_query->isNull(r, f))
+            continue;
+        const QString text = m_query->value(r, f).toString();
+        auto found = ids.constFind(text);
+        if (found == ids.constEnd()) {
+            if (ids.size() == ids.capacity())
+                ids.reserve(ids.size() * 2 + 64);
+            found = ids.insert(text, int(distinct.size()));
+            distinct.push_back(text);
+        }
+        idOf[size_t(r)] = *found;
+    }
+    QCollator collator{QLocale()};
+    std::vector<QCollatorSortKey> collated;
+    collated.reserve(distinct.size());
+    for (const QString &text : distinct)
+        collated.push_back(collator.sortKey(text));
+    std::vector<int> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Texts the collation finds equal still differ: the plain order decides.
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = collated[size_t(a)].compare(collated[size_t(b)]);
+        return c != 0 ? c < 0 : distinct[size_t(a)] < distinct[size_t(b)];
+    });
+    std::vector<double> rank(distinct.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rank[size_t(order[i])] = double(i);
+    for (int r = 0; r < rows; ++r)
+        if (idOf[size_t(r)] >= 0)
+            keys[size_t(r)] = rank[size_t(idOf[size_t(r)])];
+    if (ranked) {
+        ranked->clear();
+        ranked->reserve(order.size());
+        for (int id : order)
+            ranked->push_back(std::move(distinct[size_t(id)]));
+    }
+    return keys;
+}
+
+// Whether each query row's display text in the column is one of the
+// column's filter values. Numbers and dates are formatted once per distinct
+// value.
+std::vector<unsigned char> GridModel::matches(int column) const
+{
+    const QSet<QString> &values = m_filters.at(column);
+    const Format &format = m_formats[size_t(column)];
+    const int rows = m_query->rowCount();
+    const int f = format.field;
+    const unsigned char nullMatches = values.contains(QString()) ? 1 : 0;
+    std::vector<unsigned char> result(size_t(rows), nullMatches);
+    if (f < 0)
+        return result;
+    if (dateType(format.type) && showsWholeValue(format)) {
+        // The texts turn back into times: rows compare by time, none is formatted.
+        std::unordered_set<double> wanted;
+        for (const QString &text : values) {
+            const QDateTime time = QDateTime::fromString(text, format.dateFormat);
+            if (time.isValid())
+                wanted.insert(format.type == FieldType::Date ? double(time.date().toJulianDay()) : dateTimeKey(time));
+        }
+        for (int r = 0; r < rows; ++r) {
+            if (m_query->isNull(r, f))
+                continue;
+            const QVariant v = m_query->value(r, f);
+            const double key = format.type == FieldType::Date ? double(v.toDate().toJulianDay()) : dateTimeKey(v.toDateTime());
+            result[size_t(r)] = wanted.count(key) ? 1 : 0;
+        }
+        return result;
+    }
+    if (numericType(format.type) || dateType(format.type)) {
+        std::unordered_map<double, unsigned char> memo;
+        for (int r = 0; r < rows; ++r) {
+            if (m_query->isNull(r, f))
+                continue;
+            double key;
+            if (numericType(format.type)) {
+                key = m_query->asFloat(r, f);
+            } else {
+                const QVariant v = m_query->value(r, f);
+                key = format.type == FieldType::Date ? double(v.toDate().toJulianDay()) : dateTimeKey(v.toDateTime());
+            }
+            auto found = memo.find(key);
+            if (found == memo.end())
+                found = memo.emplace(key, values.contains(displayText(r, column)) ? 1 : 0).first;
+            result[size_t(r)] = found->second;
+        }
+        return result;
+    }
+    for (int r = 0; r < rows; ++r)
+        if (!m_query->isNull(r, f))
+            result[size_t(r)] = values.contains(m_query->value(r, f).toString()) ? 1 : 0;
+    return result;
+}
+
+void GridModel::computePass()
+{
+    const int rows = isReady() ? m_query->rowCount() : 0;
+    m_pass.assign(size_t(rows), 1);
+    for (const auto &[column, values] : m_filters) {
+        const std::vector<unsigned char> m = matches(column);
+        for (size_t r = 0; r < m_pass.size(); ++r)
+            m_pass[r] &= m[r];
+    }
+}
+
+void GridModel::computeDisplay()
+{
+    m_display.clear();
+    m_display.reserve(m_sorted.size());
+    m_displayOf.assign(m_sorted.size(), -1);
+    for (int r : m_sorted) {
+        if (m_pass[size_t(r)]) {
+            m_displayOf[size_t(r)] = int(m_display.size());
+            m_display.push_back(r);
+        }
+    }
+}
+
+void GridModel::computeFooters()
+{
+    m_footers.assign(m_columns.size(), 0.0);
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].footer == Summary::Count) {
+            m_footers[c] = double(m_display.size());
+        } else if (m_columns[c].footer == Summary::Sum && m_formats[c].field >= 0 && isReady()) {
+            const int f = m_formats[c].field;
+            double sum = 0.0;
+            for (int r : m_display)
+                sum += m_query->asFloat(r, f);
+            m_footers[c] = sum;
+        }
+    }
+}
+
+QStringList GridModel::distinctTexts(int column) const
+{
+    if (!isReady() || column < 0 || size_t(column) >= m_columns.size())
+        return {};
+    const int rows = m_query->rowCount();
+    std::vector<unsigned char> pass(size_t(rows), 1);
+    for (const auto &[other, values] : m_filters) {
+        if (other == column)
+            continue;
+        const std::vector<unsigned char> m = matches(other);
+        for (size_t r = 0; r < pass.size(); ++r)
+            pass[r] &= m[r];
+    }
+    std::vector<QString> ranked;
+    const std::vector<double> keys = sortKeys(column, &ranked);
+    QStringList texts;
+    if (m_formats[size_t(column)].field >= 0 && !numericType(m_formats[size_t(column)].type)
+        && !dateType(m_formats[size_t(column)].type)) {
+        // Texts: the ranks seen, in order.
+        std::vector<unsigned char> seen(ranked.size(), 0);
+        bool null = false;
+        for (int r = 0; r < rows; ++r) {
+            if (!pass[size_t(r)])
+                continue;
+            const double key = keys[size_t(r)];
+            if (key == NullKey)
+                null = true;
+            else
+                seen[size_t(key)] = 1;
+        }
+        if (null)
+            texts << QString();
+        for (size_t i = 0; i < ranked.size(); ++i)
+            if (seen[i])
+                texts << ranked[i];
+        return texts;
+    }
+    // Numbers and dates: one row per distinct value, formatted in value
+    // order; a format that shows several values alike lists them once.
+    std::unordered_map<double, int> representative;
+    for (int r = 0; r < rows; ++r)
+        if (pass[size_t(r)])
+            representative.emplace(keys[size_t(r)], r);
+    std::vector<std::pair<double, int>> ordered(representative.begin(), representative.end());
+    std::sort(ordered.begin(), ordered.end());
+    for (const auto &[key, row] : ordered) {
+        const QString text = displayText(row, column);
+        if (texts.isEmpty() || texts.last() != text)
+            texts << text;
+    }
+    return texts;
+}
+
+int GridModel::queryRow(int displayRow) const
+{
+    return displayRow >= 0 && size_t(displayRow) < m_display.size() ? m_display[size_t(displayRow)] : -1;
+}
+
+int GridModel::displayRow(int queryRow) const
+{
+    return queryRow >= 0 && size_t(queryRow) < m_displayOf.size() ? m_displayOf[size_t(queryRow)] : -1;
+}
+
+// --- cells
+
+QString GridModel::displayText(int queryRow, int column) const
+{
+    if (column < 0 || size_t(column) >= m_formats.size() || !isReady())
+        return {};
+    const Format &format = m_formats[size_t(column)];
+    if (format.field < 0 || m_query->isNull(queryRow, format.field))
+        return {};
+    switch (format.type) {
+    case FieldType::Integer:
+        if (format.numberPattern)
+            return formatNumber(m_query->asFloat(queryRow, format.field), format.number);
+        return QString::number(m_query->value(queryRow, format.field).toLongLong());
+    case FieldType::Float:
+        if (format.numberPattern)
+            return formatNumber(m_query->asFloat(queryRow, format.field), format.number);
+        return m_plainLocale.toString(m_query->asFloat(queryRow, format.field), 'f', QLocale::FloatingPointShortest);
+    case FieldType::Date:
+        return m_query->value(queryRow, format.field).toDate().toString(format.dateFormat);
+    case FieldType::DateTime:
+        return m_query->value(queryRow, format.field).toDateTime().toString(format.dateFormat);
+    default:
+        return m_query->value(queryRow, format.field).toString();
+    }
+}
+
+bool GridModel::isTicked(int queryRow) const
+{
+    if (m_tickColumn < 0 || !isReady())
+        return false;
+    const Format &format = m_formats[size_t(m_tickColumn)];
+    if (format.field < 0 || m_query->isNull(queryRow, format.field))
+        return false;
+    if (numericType(format.type))
+        return m_query->asFloat(queryRow, format.field) == 1.0;
+    return m_query->value(queryRow, format.field).toString() == QLatin1String("1");
+}
+
+void GridModel::setTicked(int queryRow, bool ticked)
+{
+    if (m_tickColumn < 0 || !isReady() || isTicked(queryRow) == ticked)
+        return;
+    const Format &format = m_formats[size_t(m_tickColumn)];
+    if (format.field < 0)
+        return;
+    // Posted at once to the cached row: "1" or "0" in the field's own type.
+    const QVariant value = numericType(format.type) ? QVariant(ticked ? 1 : 0)
+                                                    : QVariant(ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    m_query->setValue(queryRow, format.field, value);
+}
+
+double GridModel::footerValue(int column) const
+{
+    return column >= 0 && size_t(column) < m_footers.size() ? m_footers[size_t(column)] : 0.0;
+}
+
+QString GridModel::footerText(int column) const
+{
+    if (column < 0 || size_t(column) >= m_columns.size() || m_columns[size_t(column)].footer == Summary::None)
+        return {};
+    const QString &pattern = m_columns[size_t(column)].footerFormat;
+    return formatNumber(footerValue(column), pattern.isEmpty() ? QStringLiteral("0") : pattern);
+}
+
+// --- QAbstractItemModel
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_display.size());
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    const int row = queryRow(index.row());
+    if (row < 0)
+        return {};
+    const int column = index.column();
+    const bool tick = column == m_tickColumn;
+    const bool memo = m_columns[size_t(column)].memoPopup.isValid();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (tick)
+            return {};
+        if (memo)   // one line in the cell; the drop-down shows the rest
+            return displayText(row, column).simplified();
+        return displayText(row, column);
+    case Qt::EditRole:
+        return memo ? QVariant(displayText(row, column)) : QVariant();
+    case MemoSizeRole:
+        return memo ? QVariant(m_columns[size_t(column)].memoPopup) : QVariant();
+    case Qt::CheckStateRole:
+        return tick ? QVariant(isTicked(row) ? Qt::Checked : Qt::Unchecked) : QVariant();
+    case Qt::TextAlignmentRole:
+        if (tick)
+            return int(Qt::AlignCenter);
+        return int((isNumeric(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int row = queryRow(index.row());
+    if (row < 0 || role != Qt::CheckStateRole || index.column() != m_tickColumn)
+        return false;
+    setTicked(row, value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == m_tickColumn)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || size_t(section) >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns[size_t(section)].caption;
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+} // namespace orbex::ui

@@ -1,0 +1,152 @@
+#pragma once
+
+// The rows a DataGrid shows, as a table model over a db::Query: the declared
+// columns (or one per field), the display order (client-side sort and column
+// filters over the query's cached rows), each cell's display text, the
+// footers and the tick column. Internal to the grid.
+//
+// Costs, for the 200,000-row lists: a cell is found through two vectors
+// (display row -> query row and back); sorting, filtering and footers are
+// computed once per change over the query's columnar rows; a tick touches one
+// cell and recomputes nothing.
+
+#include "ui/NumberFormat.h"
+#include "ui/grid/DataGrid.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QSet>
+#include <map>
+
+namespace orbex::ui {
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The size of a memo column's drop-down (QSize), invalid for other cells;
+    // Qt::EditRole gives a memo's whole text.
+    static constexpr int MemoSizeRole = Qt::UserRole + 1;
+
+    // How a column shows its field's values.
+    struct Format {
+        int field = -1;              // query field, -1 when the query has none of that name
+        db::FieldType type = db::FieldType::Unknown;
+        bool numberPattern = false;
+        NumberFormat number;
+        QString dateFormat;
+    };
+
+
+    explicit GridModel(QObject *parent = nullptr);
+
+    void setQuery(db::Query *query);
+    db::Query *query() const { return m_query; }
+    bool isReady() const { return m_query && m_query->isOpen(); }
+
+    // --- columns
+    void setColumns(std::vector<GridColumn> columns);   // empty: one per field, at every opening
+    const std::vector<GridColumn> &columns() const { return m_columns; }
+    int columnIndex(const QString &field) const;
+    void setVisibleFlag(int column, bool visible) { m_columns[size_t(column)].visible = visible; }
+    void setDeclaredWidth(int column, int width)
+    {
+        if (column >= 0 && size_t(column) < m_columns.size())
+            m_columns[size_t(column)].width = width;
+    }
+    int tickColumn() const { return m_tickColumn; }
+    bool isNumeric(int column) const;
+
+    // --- display order
+    void setSort(int column, Qt::SortOrder order);   // column -1: query order
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    void setFilter(int column, const QStringList &values);   // empty: no filter on that column
+    void clearFilters();
+    bool hasFilter() const { return !m_filters.empty(); }
+    QStringList filterValues(int column) const;
+    bool isFiltered(int column) const { return m_filters.count(column) > 0; }
+    std::vector<int> filteredColumns() const;
+    // The distinct display texts of a column over the rows the other columns'
+    // filters let through, in the column's sort order; an empty text (null)
+    // first.
+    QStringList distinctTexts(int column) const;
+
+    const std::vector<int> &displayRows() const { return m_display; }
+    int queryRow(int displayRow) const;     // -1 when out of range
+    int displayRow(int queryRow) const;     // -1 when the view hides it
+
+    // --- cells
+    QString displayText(int queryRow, int column) const;
+    bool isTicked(int queryRow) const;
+    void setTicked(int queryRow, bool ticked);
+
+    // --- footers, over the rows shown
+    double footerValue(int column) const;
+    QString footerText(int column) const;
+
+    // --- bulk changes: between begin and the outermost end, edits of the
+    // query's rows are only noted; the end repaints and recomputes once.
+    void beginBulk() { ++m_bulk; }
+    void endBulk();
+    bool inBulk() const { return m_bulk > 0; }
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+signals:
+    // After a reset: new rows (opening, closing, new query or columns) or a
+    // new order or filter of the same rows.
+    void rowsRebuilt(bool newRows);
+    void columnsRebuilt();           // the column set changed (auto columns of a new opening)
+    void footersChanged();
+    void tickChanged(int queryRow);  // -1: many rows, at the end of a bulk change
+    void filterChanged();
+
+private:
+
+    void onOpened();
+    void onBeforeClose();
+    void onClosed();
+    void onValueChanged(int row, int field);
+    void resolveColumns();
+    void autoColumns();
+    // Recomputes the pieces of the display order; rebuild() resets the model.
+    void computeAll();
+    void computeSorted();
+    void computePass();
+    void computeDisplay();
+    void computeFooters();
+    void rebuild(bool resort, bool refilter);
+    std::vector<double> sortKeys(int column, std::vector<QString> *ranked = nullptr) const;
+    std::vector<unsigned char> matches(int column) const;
+
+    QPointer<db::Query> m_query;
+    std::vector<QMetaObject::Connection> m_connections;
+    std::vector<GridColumn> m_columns;
+    bool m_autoColumns = true;
+    std::vector<Format> m_formats;
+    int m_tickColumn = -1;
+    QLocale m_plainLocale;           // numbers without a pattern: no grouping
+
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    std::map<int, QSet<QString>> m_filters;
+
+    std::vector<int> m_sorted;            // every query row, in sort order
+    std::vector<unsigned char> m_pass;    // query row -> passes the filters
+    std::vector<int> m_display;           // display row -> query row
+    std::vector<int> m_displayOf;         // query row -> display row or -1
+    std::vector<double> m_footers;        // per column
+
+    int m_bulk = 0;
+    bool m_bulkTicks = false;
+    bool m_bulkValues = false;
+    bool m_resetting = false;
+};
+
+} // namespace orbex::ui
