@@ -314,4 +314,14 @@ QString UpperAscii(const QString &text)
     return result;
 }
 
+QString LowerAscii(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() - 'A' + 'a');
+    }
+    return result;
+}
+
 } // namespace orbex

@@ -54,5 +54,7 @@ QString computerName(const QString &hostName);
 
 // Upper-cases only the letters a to z, as the module's texts require.
 QString UpperAscii(const QString &text);
+// Lower-cases only the letters A to Z.
+QString LowerAscii(const QString &text);
 
 } // namespace orbex

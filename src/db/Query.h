@@ -100,7 +100,8 @@ public:
     Field &fieldByName(const QString &name);     // throws when absent
     QVariant value(int row, int column) const;   // null QVariant for SQL NULL
     bool isNull(int row, int column) const;
-    double asFloat(int row, int column) const;   // null reads 0
+    // Null reads 0; a date or date-time reads as its db::dateNumber.
+    double asFloat(int row, int column) const;
     // Client-side edit of a cached row, converted to the field's type (a null
     // QVariant stores NULL); emits valueChanged. Out of range throws.
     void setValue(int row, int column, const QVariant &value);

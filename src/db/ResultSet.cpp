@@ -325,6 +325,11 @@ double ResultSet::asFloat(int row, int column) const
     switch (c.type) {
     case FieldType::Integer: return double(intAt(c, row));
     case FieldType::Float: return c.reals[row];
+    // Straight from the stored day number or seconds: no QDateTime, no
+    // time-zone lookup per row.
+    case FieldType::Date: return double(intAt(c, row) - DateNumberEpochJulianDay);
+    case FieldType::DateTime:
+        return dateNumberFromMilliseconds((intAt(c, row) - DateNumberEpochJulianDay * secondsPerDay) * 1000);
     default: return value(row, column).toDouble();
     }
 }

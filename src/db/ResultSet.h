@@ -67,7 +67,7 @@ public:
     FieldType type(int column) const { return m_columns[column].type; }
     bool isNull(int row, int column) const;
     QVariant value(int row, int column) const;
-    double asFloat(int row, int column) const;
+    double asFloat(int row, int column) const;   // dates: db::dateNumber
     // Client-side edit, converted to the column's type; a null QVariant stores NULL.
     void setValue(int row, int column, const QVariant &value);
 

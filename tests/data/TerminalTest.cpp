@@ -55,6 +55,7 @@ TEST(UpperAscii, ChangesOnlyAToZ)
 {
     EXPECT_EQ(orbex::UpperAscii(QStringLiteral("frigorífico são joão 1ª")),
               QStringLiteral("FRIGORíFICO SãO JOãO 1ª"));
+    EXPECT_EQ(orbex::LowerAscii(QStringLiteral("FRIGORÍFICO SÃO-xyz")), QStringLiteral("frigorÍfico sÃo-xyz"));
 }
 
 } // namespace

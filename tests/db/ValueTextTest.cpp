@@ -85,3 +85,13 @@ TEST(dbValueText, DatesAndTimes)
 }
 
 } // namespace
+
+TEST(dbDateNumber, DaysSinceTheSpreadsheetEpochWithTheTimeAsFraction)
+{
+    using orbex::db::dateNumber;
+    EXPECT_EQ(dateNumber(QDate(1899, 12, 30)), 0.0);
+    EXPECT_EQ(dateNumber(QDate(1900, 3, 1)), 61.0);
+    EXPECT_EQ(dateNumber(QDate(2024, 2, 29)), 45351.0);
+    EXPECT_EQ(dateNumber(QDate(2024, 2, 29), QTime(18, 0)), 45351.75);
+    EXPECT_EQ(dateNumber(QDateTime(QDate(1899, 12, 29), QTime(12, 0))), -0.5);
+}

@@ -84,6 +84,12 @@ TEST_P(Values, BindAndReadBack)
         } else {
             EXPECT_EQ(got.typeId(), c.expected.typeId()) << got.typeName();
             EXPECT_EQ(got, c.expected) << got.toString().toStdString();
+            // Dates read as numbers without a QDateTime: the same number as the value's, bit for bit.
+            if (got.typeId() == QMetaType::QDate) {
+                EXPECT_EQ(select.asFloat(0, 0), db::dateNumber(got.toDate()));
+            } else if (got.typeId() == QMetaType::QDateTime) {
+                EXPECT_EQ(select.asFloat(0, 0), db::dateNumber(got.toDateTime()));
+            }
         }
     }
 }

@@ -41,16 +41,6 @@ bool isRowId(const QString &fieldName)
     return UpperAscii(fieldName) == QLatin1String("ROWID");
 }
 
-QString LowerAscii(const QString &text)
-{
-    QString result = text;
-    for (QChar &c : result) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() - 'A' + 'a');
-    }
-    return result;
-}
-
 QString freeParamName(const QString &statement, const QString &base)
 {
     const QStringList taken = db::parseSql(statement).names;

@@ -35,9 +35,6 @@ QString quoteIdentifier(const QString &name);
 // nor offered for searching.
 bool isRowId(const QString &fieldName);
 
-// Lower-cases only the letters A to Z (the counterpart of UpperAscii).
-QString LowerAscii(const QString &text);
-
 // The name of the search parameter: `base`, or `base` with a number, so that
 // it is none of the parameters the caller's statement carries.
 QString freeParamName(const QString &statement, const QString &base = QStringLiteral("PESQUISA"));

@@ -12,7 +12,6 @@ namespace {
 
 // Serial day 1 of the spreadsheets is 1900-01-01, but they count a 29 February
 // 1900 that never was: from March 1900 on, day 0 is 1899-12-30.
-const QDate kEpoch(1899, 12, 30);
 const QDate kFirstDate(1900, 3, 1);
 const QDate kLastDate(9999, 12, 31);
 
@@ -43,7 +42,7 @@ Cell dateCell(const QVariant &value)
         return textCell(value.toString());
     if (!fitsSerial(date))
         return textCell(date.toString(QStringLiteral("dd/MM/yyyy")));
-    return {CellKind::Date, double(kEpoch.daysTo(date)), {}};
+    return {CellKind::Date, db::dateNumber(date), {}};
 }
 
 Cell dateTimeCell(const QVariant &value)
@@ -56,8 +55,7 @@ Cell dateTimeCell(const QVariant &value)
     const QDate date = moment.date();
     if (!fitsSerial(date))
         return textCell(moment.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-    const double fraction = moment.time().msecsSinceStartOfDay() / 86400000.0;
-    return {CellKind::DateTime, double(kEpoch.daysTo(date)) + fraction, {}};
+    return {CellKind::DateTime, db::dateNumber(moment), {}};
 }
 
 // An expression the engine did not type carries its own.

@@ -21,12 +21,6 @@ constexpr double NullKey = -std::numeric_limits<double>::infinity();
 bool numericType(FieldType type) { return type == FieldType::Integer || type == FieldType::Float; }
 bool dateType(FieldType type) { return type == FieldType::Date || type == FieldType::DateTime; }
 
-// A date-time as local seconds, without a time-zone lookup per row.
-double dateTimeKey(const QDateTime &value)
-{
-    return double(value.date().toJulianDay()) * 86400.0 + value.time().msecsSinceStartOfDay() / 1000.0;
-}
-
 // Whether a date format shows every part a value of the field holds (day,
 // month, year; and hours, minutes, seconds of a date-time), so that its text
 // names one value.
@@ -343,19 +337,10 @@ std::vector<double> GridModel::sortKeys(int column, std::vector<QString> *ranked
     std::vector<double> keys(size_t(rows), NullKey);
     if (f < 0)
         return keys;
-    if (numericType(format.type)) {
+    if (numericType(format.type) || dateType(format.type)) {
         for (int r = 0; r < rows; ++r)
             if (!m_query->isNull(r, f))
-                keys[size_t(r)] = m_query->asFloat(r, f);
-        return keys;
-    }
-    if (dateType(format.type)) {
-        for (int r = 0; r < rows; ++r) {
-            if (m_query->isNull(r, f))
-                continue;
-            const QVariant v = m_query->value(r, f);
-            keys[size_t(r)] = format.type == FieldType::Date ? double(v.toDate().toJulianDay()) : dateTimeKey(v.toDateTime());
-        }
+                keys[size_t(r)] = m_query->asFloat(r, f);   // dates as date numbers
         return keys;
     }
     QHash<QString, int> ids;
@@ -420,14 +405,12 @@ std::vector<unsigned char> GridModel::matches(int column) const
         for (const QString &text : values) {
             const QDateTime time = QDateTime::fromString(text, format.dateFormat);
             if (time.isValid())
-                wanted.insert(format.type == FieldType::Date ? double(time.date().toJulianDay()) : dateTimeKey(time));
+                wanted.insert(format.type == FieldType::Date ? db::dateNumber(time.date()) : db::dateNumber(time));
         }
         for (int r = 0; r < rows; ++r) {
             if (m_query->isNull(r, f))
                 continue;
-            const QVariant v = m_query->value(r, f);
-            const double key = format.type == FieldType::Date ? double(v.toDate().toJulianDay()) : dateTimeKey(v.toDateTime());
-            result[size_t(r)] = wanted.count(key) ? 1 : 0;
+            result[size_t(r)] = wanted.count(m_query->asFloat(r, f)) ? 1 : 0;
         }
         return result;
     }
@@ -436,13 +419,7 @@ std::vector<unsigned char> GridModel::matches(int column) const
         for (int r = 0; r < rows; ++r) {
             if (m_query->isNull(r, f))
                 continue;
-            double key;
-            if (numericType(format.type)) {
-                key = m_query->asFloat(r, f);
-            } else {
-                const QVariant v = m_query->value(r, f);
-                key = format.type == FieldType::Date ? double(v.toDate().toJulianDay()) : dateTimeKey(v.toDateTime());
-            }
+            const double key = m_query->asFloat(r, f);   // dates as date numbers
             auto found = memo.find(key);
             if (found == memo.end())
                 found = memo.emplace(key, values.contains(displayText(r, column)) ? 1 : 0).first;

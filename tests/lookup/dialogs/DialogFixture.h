@@ -37,7 +37,7 @@ protected:
         if (IsSkipped() || HasFailure())
             return;
         server = std::make_unique<ServerDatabase>(engine(), false);
-        run(QStringLiteral("CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60))"));
+        server->db->executeDirect(QStringLiteral("CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60))"));
         const std::vector<std::pair<int, QString>> items{
             {1, QStringLiteral("Alface")},       {2, QStringLiteral("Batata")},
             {3, QStringLiteral("Batata doce")},  {4, QStringLiteral("D'água")},
@@ -58,13 +58,6 @@ protected:
         m_pending.reset();
         lookup::freeSearchDialogs();
         server.reset();
-    }
-
-    void run(const QString &sql)
-    {
-        db::Query statement(server->db.get());
-        statement.setText(sql);
-        statement.execSql();
     }
 
     // Runs `steps` on the modal dialog once it shows, then makes sure it is

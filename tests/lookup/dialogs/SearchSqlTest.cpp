@@ -37,7 +37,6 @@ TEST(SearchSql, CaseChoicesChangeOnlyTheAsciiLetters)
     EXPECT_EQ(caseValue(QStringLiteral("ação Ç"), LetterCase::Upper), QStringLiteral("AçãO Ç"));
     EXPECT_EQ(caseValue(QStringLiteral("AÇÃO é"), LetterCase::Lower), QStringLiteral("aÇÃo é"));
     EXPECT_EQ(caseValue(QStringLiteral("Ação"), LetterCase::AsTyped), QStringLiteral("Ação"));
-    EXPECT_EQ(LowerAscii(QStringLiteral("ABC-xyz-Ü")), QStringLiteral("abc-xyz-Ü"));
 }
 
 TEST(SearchSql, TheSearchParameterAvoidsTheCallersNames)

@@ -84,11 +84,11 @@ protected:
         if (IsSkipped() || HasFailure())
             return;
         server = std::make_unique<test::ServerDatabase>(engine());   // the module's "Data_Base"
-        run(QStringLiteral("INSERT INTO CAMARA (ID_CAMARA, CODIGO_CAMARA, DESCRICAO) VALUES "
+        server->db->executeDirect(QStringLiteral("INSERT INTO CAMARA (ID_CAMARA, CODIGO_CAMARA, DESCRICAO) VALUES "
                            "(12, 12, 'Câmara 12 - Resfriados'), (30, 30, 'Câmara 30 - Congelados')"));
-        run(QStringLiteral("INSERT INTO PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, ATIVO) VALUES "
+        server->db->executeDirect(QStringLiteral("INSERT INTO PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, ATIVO) VALUES "
                            "(7001, 100, 'Contrafilé resfriado', 1), (7002, 200, 'Acém congelado', 0)"));
-        run(QStringLiteral("INSERT INTO SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO) "
+        server->db->executeDirect(QStringLiteral("INSERT INTO SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO) "
                            "VALUES (41, 4, 'Qualidade', 1)"));
         lookup::createSearchDialogs();
         ui::setExceptionHandler([this](QObject *, const std::exception &e) {
@@ -101,13 +101,6 @@ protected:
         window.reset();
         lookup::freeSearchDialogs();
         server.reset();
-    }
-
-    void run(const QString &sql)
-    {
-        db::Query statement(server->db.get());
-        statement.setText(sql);
-        statement.execSql();
     }
 
     // The main window's filters, or the block dialog's groups.
