@@ -87,7 +87,7 @@ Setup &setup()
     return *instance();
 }
 
-// A clean grid: no filter, no sort, nothing ticked.
+// A clean grid: no filter, no sort (ticks are left as the last benchmark left them).
 Setup &fresh()
 {
     Setup &s = setup();

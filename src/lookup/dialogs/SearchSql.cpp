@@ -27,6 +27,58 @@ QString withoutFinalBreak(QString text)
     return text;
 }
 
+bool startsComment(const QString &text, qsizetype i)
+{
+    const QStringView two = QStringView(text).mid(i, 2);
+    return two == QLatin1String("--") || two == QLatin1String("/*");
+}
+
+// The index of the last character of the statement proper: neither blank nor
+// inside a comment (a literal counts by its closing quote). -1 when none.
+qsizetype lastSignificant(const QString &text)
+{
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < text.size();) {
+        if (const qsizetype end = db::skipUnscanned(text, i); end > i) {
+            if (!startsComment(text, i))
+                last = end - 1;
+            i = end;
+        } else {
+            if (!text.at(i).isSpace())
+                last = i;
+            ++i;
+        }
+    }
+    return last;
+}
+
+// Whether the text ends inside a -- comment, which would swallow whatever is
+// appended on the same line.
+bool endsInLineComment(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype end = db::skipUnscanned(text, i);
+        if (end <= i) {
+            ++i;
+        } else if (end >= text.size()) {
+            return QStringView(text).mid(i, 2) == QLatin1String("--");
+        } else {
+            i = end;
+        }
+    }
+    return false;
+}
+
+// The caller's statement without a final ';': the statement runs as it is
+// elsewhere, but inside the derived table the ';' would end it too soon.
+QString withoutFinalSemicolon(const QString &statement)
+{
+    const qsizetype last = lastSignificant(statement);
+    if (last < 0 || statement.at(last) != QLatin1Char(';'))
+        return statement;
+    return statement.left(last) + statement.mid(last + 1);
+}
+
 } // namespace
 
 QString quoteIdentifier(const QString &name)
@@ -55,7 +107,7 @@ QStringList searchLayout(const QString &statement, const QString &orderField)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
     QStringList lines{QStringLiteral("SELECT * FROM (")};
-    lines << statement.split(lineBreak);
+    lines << withoutFinalSemicolon(statement).split(lineBreak);
     // PostgreSQL wants a name for a derived table.
     lines << QStringLiteral(") PESQUISA") << WhereMarker << OrderByMarker;
     if (!orderField.trimmed().isEmpty())
@@ -111,14 +163,21 @@ Predicate predicate(const QString &operador, const QString &valor, const QString
 {
     const QString value = valor.trimmed();
     const QString param = QLatin1Char(':') + paramName;
-    const QString like = QStringLiteral("LIKE ") + param;
+    // "%" and "_" are the wildcards and a backslash is a character like any
+    // other, on both engines. Left alone, PostgreSQL reads the backslash as
+    // LIKE's escape (a typed "C:\" finds nothing, a final "\" fails) and
+    // SQLite does not; with the escape named, a doubled backslash is one
+    // backslash on both.
+    const QString like = QStringLiteral("LIKE ") + param + QStringLiteral(" ESCAPE '\\'");
+    QString pattern = value;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     const QString percent = QStringLiteral("%");
     if (operador == QLatin1String("Contendo"))
-        return {like, percent + value + percent};
+        return {like, percent + pattern + percent};
     if (operador == QLatin1String("Iniciado"))
-        return {like, value + percent};
+        return {like, pattern + percent};
     if (operador == QLatin1String("Finalizado"))
-        return {like, percent + value};
+        return {like, percent + pattern};
     static const QStringList comparisons{QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral("<="),
                                          QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
     if (comparisons.contains(operador))
@@ -130,8 +189,16 @@ QString columnExpression(const QString &column, db::FieldType type, LetterCase l
 {
     const QString quoted = quoteIdentifier(column);
     const bool text = type == db::FieldType::String || type == db::FieldType::Unknown;
+    if (likeOperator && !text)
+        return QStringLiteral("CAST(%1 AS VARCHAR)").arg(quoted);
+    // A number compares as a number. The CAST makes SQLite convert the bound
+    // text as PostgreSQL does: a computed column (say the company list's
+    // extra row 0, joined by UNION) has no affinity there, and '12' = 12
+    // would be false.
+    if (type == db::FieldType::Integer || type == db::FieldType::Float)
+        return QStringLiteral("CAST(%1 AS NUMERIC)").arg(quoted);
     if (!text)
-        return likeOperator ? QStringLiteral("CAST(%1 AS VARCHAR)").arg(quoted) : quoted;
+        return quoted;
     switch (letterCase) {
     case LetterCase::Upper: return QStringLiteral("Upper(%1)").arg(quoted);
     case LetterCase::Lower: return QStringLiteral("Lower(%1)").arg(quoted);
@@ -177,6 +244,9 @@ QString sortedByColumn(const QString &text, const QString &field)
         sorted.chop(1);
     if (parts.hasFilter)
         sorted += QStringLiteral(" where ") + parts.filter.trimmed();
+    // A filter whose last line ends in a -- comment would hide the sort.
+    if (endsInLineComment(sorted))
+        sorted += QLatin1Char('\n');
     // Sorted ascending on this column already (by an earlier click, or by the
     // statement's own bare ORDER BY of it): the next click sorts descending.
     const QString ascending = QStringLiteral(" order by ") + quoted + QStringLiteral(" ASC /* ORDER ASC */");

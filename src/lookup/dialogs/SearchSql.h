@@ -39,8 +39,8 @@ bool isRowId(const QString &fieldName);
 // it is none of the parameters the caller's statement carries.
 QString freeParamName(const QString &statement, const QString &base = QStringLiteral("PESQUISA"));
 
-// The dialog's lines for a caller's statement; a non-empty `orderField`
-// (trimmed) fills the ORDER BY section.
+// The dialog's lines for a caller's statement (a final ';' of it left off);
+// a non-empty `orderField` (trimmed) fills the ORDER BY section.
 QStringList searchLayout(const QString &statement, const QString &orderField = {});
 
 // The WHERE section replaced by `whereLine` (an empty one leaves the section
@@ -59,22 +59,24 @@ QString caseValue(const QString &typed, LetterCase letterCase);
 
 // What follows the column in the WHERE line, and the value bound to it.
 struct Predicate {
-    QString text;    // e.g. "LIKE :PESQUISA"
+    QString text;    // e.g. "LIKE :PESQUISA ESCAPE '\'"
     QString value;   // e.g. "%ABC%"
 };
 
 // The operators of the search bar, by name: "Contendo", "Iniciado",
-// "Finalizado" (LIKE, the value wrapped in "%"), "=", "<", "<=", ">", ">=",
-// "<>" (the operator itself, the value as it is). The value is trimmed.
-// An unknown name throws std::invalid_argument.
+// "Finalizado" (LIKE with the escape '\', the value wrapped in "%" and its
+// backslashes doubled, so that only "%" and "_" are wildcards), "=", "<",
+// "<=", ">", ">=", "<>" (the operator itself, the value as it is). The value
+// is trimmed. An unknown name throws std::invalid_argument.
 Predicate predicate(const QString &operador, const QString &valor, const QString &paramName);
 bool isLikeOperator(const QString &operador);
 
 // The column side of the WHERE line. Text columns (and columns of unknown
 // type) take the case choice: Upper("col"), Lower("col") or "col". Numbers
-// and dates have no letters: they are compared as they are, so the server
-// converts the bound text to the column's type, and LIKE reads their text
-// form through CAST(... AS VARCHAR).
+// and dates have no letters: LIKE reads their text form through
+// CAST(... AS VARCHAR); the comparisons take numbers as
+// CAST(... AS NUMERIC), so that both engines convert the bound text to a
+// number, and dates as they are.
 QString columnExpression(const QString &column, db::FieldType type, LetterCase letterCase, bool likeOperator);
 
 // The WHERE line of a search.

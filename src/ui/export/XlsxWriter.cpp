@@ -37,8 +37,11 @@ public:
     }
     ~XlsxWorkbook()
     {
+        // Abandoned: closed all the same, into the temporary file that goes
+        // anyway. Freeing alone would leave each sheet's scratch file open,
+        // holding the rows written so far on disk until the program ends.
         if (m_book)
-            lxw_workbook_free(m_book);   // abandoned: nothing more is written
+            workbook_close(m_book);
     }
     XlsxWorkbook(const XlsxWorkbook &) = delete;
     XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;

@@ -38,9 +38,10 @@ struct DataGrid::Private {
     bool clientSort = true;
     int locks = 0;
     bool pendingSync = false;
+    bool pendingRebuild = false;   // rows were rebuilt inside the lock: a hidden cursor moves at its end
     bool syncing = false;      // the grid itself moves the view or the cursor
     bool resetting = false;    // the model is being reset: the view's current row means nothing
-    int lastRow = -1;          // the query row last announced by currentRowChanged
+    int lastRow = -1;          // the query row last announced by currentRowChanged (-2: none since new rows)
 };
 
 namespace {
@@ -521,6 +522,16 @@ void DataGrid::onQueryScrolled()
 void DataGrid::onRowsRebuilt(bool newRows)
 {
     d->resetting = false;
+    // An open drop-down lists the rows that are gone (a choice in it would
+    // filter on them, perhaps on a column that now shows another field).
+    if (newRows) {
+        for (QWidget *popup : {static_cast<QWidget *>(d->filterPopup), static_cast<QWidget *>(d->memoPopup)})
+            if (popup)
+                popup->hide();
+        // Row numbers of new rows name other records: the next placing is
+        // announced even when the number is the same.
+        d->lastRow = -2;
+    }
     updateFilterBar();
     d->header->viewport()->update();
     if (newRows && d->model->rowCount() > 0 && d->query) {
@@ -529,7 +540,7 @@ void DataGrid::onRowsRebuilt(bool newRows)
         d->query->setCurrentRow(d->model->queryRow(0));
     }
     if (d->locks > 0)
-        d->pendingSync = true;
+        d->pendingSync = d->pendingRebuild = true;
     else
         syncViewToQuery(true);
 }
@@ -586,7 +597,7 @@ void DataGrid::updateScrollBar()
 void DataGrid::beginUpdate()
 {
     if (d->locks++ == 0)
-        d->pendingSync = false;
+        d->pendingSync = d->pendingRebuild = false;
     d->model->beginBulk();
 }
 
@@ -595,7 +606,7 @@ void DataGrid::endUpdate()
     --d->locks;
     d->model->endBulk();
     if (d->locks == 0 && std::exchange(d->pendingSync, false))
-        syncViewToQuery(false);
+        syncViewToQuery(std::exchange(d->pendingRebuild, false));
 }
 
 DataGrid::UpdateLock::UpdateLock(DataGrid &grid) : m_grid(grid)

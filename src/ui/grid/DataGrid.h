@@ -23,6 +23,7 @@
 // - Client-side column filters hide rows without a new search: the drop-down
 //   button in a column's title lists "(Todos)" and the column's distinct
 //   texts; a bar under the grid says which filters are on and clears them.
+//   The drop-down closes when its rows go (closing, opening, another query).
 //   hasFilter() tells a window whether one is set, and displayRows() gives
 //   "the rows the view shows, in display order" (after filters and sort).
 // - Footer summaries (count of rows, sum of a field) follow the rows shown,
@@ -185,7 +186,9 @@ public:
 
 signals:
     void rowDoubleClicked(int row);               // query row
-    void currentRowChanged(int row);              // query row, -1 when none
+    // Query row, -1 when none; new rows (an opening, another query) announce
+    // their current row even when its number is the one announced before.
+    void currentRowChanged(int row);
     void titleClicked(int column);                // index into the declared columns
     // A tick changed (by the user or by code); -1 at the end of an
     // UpdateLock in which ticks changed.

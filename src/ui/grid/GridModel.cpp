@@ -22,12 +22,12 @@ bool numericType(FieldType type) { return type == FieldType::Integer || type == 
 bool dateType(FieldType type) { return type == FieldType::Date || type == FieldType::DateTime; }
 
 // Whether a date format shows every part a value of the field holds (day,
-// month, year; and hours, minutes, seconds of a date-time), so that its text
-// names one value.
+// month, the whole year; and hours, minutes, seconds of a date-time), so that
+// its text names one value (a two-digit year reads back as 19xx).
 bool showsWholeValue(const GridModel::Format &format)
 {
     const QString &f = format.dateFormat;
-    const bool date = f.contains(QLatin1Char('d')) && f.contains(QLatin1Char('M')) && f.contains(QLatin1String("yy"));
+    const bool date = f.contains(QLatin1Char('d')) && f.contains(QLatin1Char('M')) && f.contains(QLatin1String("yyyy"));
     if (format.type == FieldType::Date)
         return date;
     return date && f.contains(QLatin1Char('h'), Qt::CaseInsensitive) && f.contains(QLatin1Char('m'))
@@ -58,10 +58,8 @@ void GridModel::setQuery(db::Query *query)
         // A query that dies first leaves an empty grid behind.
         m_connections.push_back(connect(query, &QObject::destroyed, this, [this] { setQuery(nullptr); }));
     }
-    if (m_autoColumns && isReady())
-        autoColumns();
-    else if (m_autoColumns)
-        m_columns.clear();
+    if (m_autoColumns)
+        deriveAutoColumns();
     computeAll();
     endResetModel();
     emit columnsRebuilt();
@@ -72,22 +70,7 @@ void GridModel::setQuery(db::Query *query)
 void GridModel::onOpened()
 {
     beginResetModel();
-    bool columnsChanged = false;
-    if (m_autoColumns) {
-        QStringList before;
-        for (const GridColumn &c : m_columns)
-            before << c.field;
-        autoColumns();
-        QStringList after;
-        for (const GridColumn &c : m_columns)
-            after << c.field;
-        columnsChanged = before != after;
-        // Filters and order were the user's choice on other fields.
-        if (columnsChanged) {
-            m_filters.clear();
-            m_sortColumn = -1;
-        }
-    }
+    const bool columnsChanged = m_autoColumns && deriveAutoColumns();
     computeAll();
     endResetModel();
     if (columnsChanged)
@@ -174,7 +157,7 @@ void GridModel::setColumns(std::vector<GridColumn> columns)
     m_autoColumns = m_columns.empty();
     m_filters.clear();
     m_sortColumn = -1;
-    if (m_autoColumns && isReady())
+    if (m_autoColumns)
         autoColumns();
     computeAll();
     endResetModel();
@@ -183,9 +166,30 @@ void GridModel::setColumns(std::vector<GridColumn> columns)
     emit footersChanged();
 }
 
+// One column per field of the open query, none without one. True when the
+// fields changed: filters and order were the user's choice on other fields
+// (and their column numbers may no longer exist), so they go.
+bool GridModel::deriveAutoColumns()
+{
+    QStringList before;
+    for (const GridColumn &c : m_columns)
+        before << c.field;
+    autoColumns();
+    QStringList after;
+    for (const GridColumn &c : m_columns)
+        after << c.field;
+    if (before == after)
+        return false;
+    m_filters.clear();
+    m_sortColumn = -1;
+    return true;
+}
+
 void GridModel::autoColumns()
 {
     m_columns.clear();
+    if (!isReady())
+        return;
     for (int f = 0; f < m_query->fieldCount(); ++f) {
         GridColumn c;
         c.caption = c.field = m_query->field(f).name;
@@ -437,6 +441,8 @@ void GridModel::computePass()
 {
     const int rows = isReady() ? m_query->rowCount() : 0;
     m_pass.assign(size_t(rows), 1);
+    if (rows == 0)
+        return;   // nothing to match, perhaps no query at all
     for (const auto &[column, values] : m_filters) {
         const std::vector<unsigned char> m = matches(column);
         for (size_t r = 0; r < m_pass.size(); ++r)

@@ -114,6 +114,7 @@ private:
     void onClosed();
     void onValueChanged(int row, int field);
     void resolveColumns();
+    bool deriveAutoColumns();
     void autoColumns();
     // Recomputes the pieces of the display order; rebuild() resets the model.
     void computeAll();

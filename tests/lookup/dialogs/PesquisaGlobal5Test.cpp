@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
+#include <tuple>
 
 using namespace orbex;
 using lookup::F_PesquisaGlobal2;
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int Contendo5 = 3;   // "Contendo" in variant 5's list
 constexpr int Igual5 = 4;      // "="
+constexpr int Menor5 = 5;      // "<"
 
 class PesquisaGlobal5 : public test::SearchDialogTest {
 protected:
@@ -310,6 +312,49 @@ TEST_P(PesquisaGlobal5, ANumericColumnComparesWithTheTypedNumber)
         press(Qt::Key_F3);
     });
     EXPECT_EQ(openItems(Contendo5, QStringLiteral("Código")), 12);
+}
+
+TEST_P(PesquisaGlobal5, ANumberComparesAsANumberAlsoInAComputedColumn)
+{
+    // The company lists' shape: an extra row 0 joined by UNION, a column
+    // without a declared type.
+    const QString companies = QStringLiteral("SELECT 0 AS \"Código\", '<Todas>' AS \"Descrição\" UNION ALL "
+                                             "SELECT ID, NOME FROM ITEM");
+    whenShown([&](QDialog &dialog) {
+        child<QComboBox>(dialog, "ComboBox1")->setCurrentIndex(0);   // "Código"
+        child<QComboBox>(dialog, "ComboBox2")->setCurrentIndex(Menor5 - 1);
+        type(QStringLiteral("3"));
+        press(Qt::Key_F3);
+        EXPECT_EQ(column(query(), 0), (QStringList{"0", "1", "2"}));
+        child<QComboBox>(dialog, "ComboBox2")->setCurrentIndex(Igual5 - 1);
+        child<QLineEdit>(dialog, "Word_Search")->selectAll();
+        type(QStringLiteral("12"));
+        press(Qt::Key_F3);
+    });
+    EXPECT_EQ(openItems(Contendo5, QStringLiteral("Código"), companies), 12);
+}
+
+TEST_P(PesquisaGlobal5, ABackslashTypedIsACharacterLikeAnyOther)
+{
+    server->db->executeDirect(QStringLiteral("INSERT INTO ITEM (ID, NOME) VALUES (20, 'C:\\PASTA'), (21, 'FIM\\')"));
+    for (const auto &[defaultOperator, typed, code] : {std::tuple{1, "c:\\", 20}, std::tuple{2, "fim\\", 21}}) {
+        whenShown([&](QDialog &) {
+            type(QString::fromLatin1(typed));
+            press(Qt::Key_Return);   // the one row: confirmed
+        });
+        EXPECT_EQ(openItems(defaultOperator), code) << typed;
+        F_PesquisaGlobal5()->findChild<QLineEdit *>(QStringLiteral("Word_Search"))->clear();
+    }
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(PesquisaGlobal5, ACallersFinalSemicolonIsLeftOff)
+{
+    whenShown([&](QDialog &dialog) {
+        child<ui::DataGrid>(dialog, "DBGrid1")->setFocus();
+        press(Qt::Key_Return);
+    });
+    EXPECT_EQ(openItems(Contendo5, {}, test::ItemStatement + QStringLiteral(" ORDER BY ID DESC; -- fim")), 12);
 }
 
 TEST_P(PesquisaGlobal5, AValueTheServerCannotConvertFailsWithTheDialogOpen)

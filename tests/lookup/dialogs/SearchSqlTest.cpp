@@ -59,6 +59,16 @@ TEST(SearchSql, TheLayoutWrapsTheStatementAsADerivedTableWithTwoSections)
     EXPECT_EQ(searchLayout(Statement, QStringLiteral("a\"b")).last(), QStringLiteral("ORDER BY \"a\"\"b\""));
 }
 
+TEST(SearchSql, TheCallersFinalSemicolonIsLeftOff)
+{
+    const std::pair<const char *, const char *> cases[]{
+        {"SELECT 1 FROM T;", "SELECT 1 FROM T"},
+        {"SELECT 1 FROM T ; -- fim;", "SELECT 1 FROM T  -- fim;"},
+        {"SELECT ';' FROM T /* ; */", "SELECT ';' FROM T /* ; */"}};
+    for (const auto &[statement, inside] : cases)
+        EXPECT_EQ(searchLayout(QLatin1String(statement)).at(1), QLatin1String(inside)) << statement;
+}
+
 TEST(SearchSql, ASearchReplacesTheFilterAndKeepsTheSort)
 {
     QStringList lines = searchLayout(Statement, QStringLiteral("Código"));
@@ -106,10 +116,11 @@ TEST_P(PredicateTable, BindsTheTrimmedValueAndNeverPastesIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, PredicateTable,
-    ::testing::Values(PredicateCase{"Contendo", " o'k ", "LIKE :P", "%o'k%"},
-                      PredicateCase{"Iniciado", "ab", "LIKE :P", "ab%"},
-                      PredicateCase{"Finalizado", "ab", "LIKE :P", "%ab"},
-                      PredicateCase{"Contendo", "", "LIKE :P", "%%"},
+    ::testing::Values(PredicateCase{"Contendo", " o'k ", "LIKE :P ESCAPE '\\'", "%o'k%"},
+                      PredicateCase{"Iniciado", "C:\\", "LIKE :P ESCAPE '\\'", "C:\\\\%"},
+                      PredicateCase{"Finalizado", "a_b%", "LIKE :P ESCAPE '\\'", "%a_b%"},
+                      PredicateCase{"Contendo", "", "LIKE :P ESCAPE '\\'", "%%"},
+                      PredicateCase{"=", "C:\\", "= :P", "C:\\"},
                       PredicateCase{"=", " 12 ", "= :P", "12"}, PredicateCase{"<", "1", "< :P", "1"},
                       PredicateCase{"<=", "1", "<= :P", "1"}, PredicateCase{">", "1", "> :P", "1"},
                       PredicateCase{">=", "1", ">= :P", "1"},
@@ -131,7 +142,7 @@ struct ExpressionCase {
 
 class ExpressionTable : public ::testing::TestWithParam<ExpressionCase> {};
 
-TEST_P(ExpressionTable, TextTakesTheCaseChoiceOthersCompareAsTheyAre)
+TEST_P(ExpressionTable, TextTakesTheCaseChoiceNumbersAndDatesDoNot)
 {
     const ExpressionCase c = GetParam();
     EXPECT_EQ(columnExpression(QStringLiteral("Có\"d"), c.type, c.letterCase, c.like),
@@ -144,8 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpressionCase{FieldType::String, LetterCase::Lower, false, "Lower(\"Có\"\"d\")"},
                       ExpressionCase{FieldType::String, LetterCase::AsTyped, true, "\"Có\"\"d\""},
                       ExpressionCase{FieldType::Unknown, LetterCase::Upper, false, "Upper(\"Có\"\"d\")"},
-                      ExpressionCase{FieldType::Integer, LetterCase::Upper, false, "\"Có\"\"d\""},
-                      ExpressionCase{FieldType::Float, LetterCase::AsTyped, false, "\"Có\"\"d\""},
+                      ExpressionCase{FieldType::Integer, LetterCase::Upper, false, "CAST(\"Có\"\"d\" AS NUMERIC)"},
+                      ExpressionCase{FieldType::Float, LetterCase::AsTyped, false, "CAST(\"Có\"\"d\" AS NUMERIC)"},
+                      ExpressionCase{FieldType::Date, LetterCase::Upper, false, "\"Có\"\"d\""},
                       ExpressionCase{FieldType::Integer, LetterCase::Lower, true, "CAST(\"Có\"\"d\" AS VARCHAR)"},
                       ExpressionCase{FieldType::DateTime, LetterCase::AsTyped, true,
                                      "CAST(\"Có\"\"d\" AS VARCHAR)"}));
@@ -198,6 +210,14 @@ TEST(SearchSql, ClickingATitleAlternatesAscendingAndDescending)
     // Another column starts ascending.
     EXPECT_EQ(sortedByColumn(asc + QLatin1Char('\n'), QStringLiteral("Id")),
               QStringLiteral("SELECT * FROM T\n where NOME LIKE :WordSearch order by \"Id\" ASC /* ORDER ASC */"));
+}
+
+TEST(SearchSql, AFilterEndingInACommentDoesNotHideTheSort)
+{
+    EXPECT_EQ(sortedByColumn(QStringLiteral("SELECT * FROM T\nWHERE A = 1 -- ativos\n"), QStringLiteral("N")),
+              QStringLiteral("SELECT * FROM T\n where A = 1 -- ativos\n order by \"N\" ASC /* ORDER ASC */"));
+    EXPECT_EQ(sortedByColumn(QStringLiteral("SELECT * FROM T\nWHERE A = '--' /* x */\n"), QStringLiteral("N")),
+              QStringLiteral("SELECT * FROM T\n where A = '--' /* x */ order by \"N\" ASC /* ORDER ASC */"));
 }
 
 TEST(SearchSql, AStatementSortedByTheBareColumnTurnsDescendingInsteadOfLosingItsSort)

@@ -176,6 +176,13 @@ QStringList folderEntries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// The files this process holds open (a scratch file removed from its folder
+// but still open keeps its disk space).
+qsizetype openFiles()
+{
+    return folderEntries(QStringLiteral("/proc/self/fd")).size();
+}
+
 TEST_P(SheetWriter, AFailureLeavesTheOldFileAndNoTemporaryFile)
 {
     FailingSheet failing;
@@ -204,6 +211,7 @@ TEST_P(SheetWriter, AFailureLeavesTheOldFileAndNoTemporaryFile)
     old.write("conteúdo antigo");
     old.close();
     const QStringList before = folderEntries(dir.path());
+    const qsizetype filesOpen = openFiles();
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,6 +225,7 @@ TEST_P(SheetWriter, AFailureLeavesTheOldFileAndNoTemporaryFile)
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), QByteArray("conteúdo antigo"));
         old.close();
+        EXPECT_EQ(openFiles(), filesOpen);
     }
 }
 

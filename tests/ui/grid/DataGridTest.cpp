@@ -473,6 +473,122 @@ TEST_P(DataGridTest, ColumnsFitTheWidthInProportion)
     EXPECT_EQ(total, grid->view()->viewport()->width());
 }
 
+// A window may free its query before its grid or after it, whatever the
+// user left set on the grid.
+TEST_P(DataGridTest, GridAndQueryGoInEitherOrderWithAFilterAndASortSet)
+{
+    for (const bool queryFirst : {true, false}) {
+        SCOPED_TRACE(queryFirst ? "query first" : "grid first");
+        if (!query) {
+            query = std::make_unique<Query>(db.get());
+            query->setText(QStringLiteral("SELECT MARCA, ID, NOME, PESO, DATA FROM ITEM ORDER BY ID"));
+            grid = std::make_unique<DataGrid>();
+        }
+        openDeclared();
+        grid->setColumnFilter("NOME", {"Pernil"});
+        grid->setSort("PESO", Qt::DescendingOrder);
+        if (queryFirst) {
+            query.reset();
+            EXPECT_EQ(grid->view()->model()->rowCount(), 0);
+            EXPECT_EQ(grid->currentRow(), -1);
+            grid->setColumnFilter("NOME", {"Costela"});   // the grid goes on, empty
+            EXPECT_TRUE(grid->displayRows().empty());
+            grid.reset();
+        } else {
+            grid.reset();
+            query->close();
+            query->open();
+            query->setCurrentRow(2);
+            query.reset();
+        }
+    }
+}
+
+// Without declared columns, another query brings its own fields: a filter or
+// sort on a field it lacks goes.
+TEST_P(DataGridTest, AnotherQueryForAutomaticColumnsDropsFilterAndSort)
+{
+    grid->setQuery(query.get());
+    query->open();
+    grid->setColumnFilter("DATA", {"05/03/2024 10:00:00"});
+    grid->setSort("DATA", Qt::AscendingOrder);
+    Query names(db.get());
+    names.setText(QStringLiteral("SELECT NOME FROM ITEM ORDER BY ID"));
+    names.open();
+
+    grid->setQuery(&names);
+    ASSERT_EQ(grid->columnCount(), 1);
+    EXPECT_FALSE(grid->hasFilter());
+    EXPECT_EQ(rows(), (std::vector<int>{0, 1, 2, 3, 4}));
+
+    grid->setColumnFilter("NOME", {"Pernil"});
+    grid->setSort("NOME", Qt::DescendingOrder);
+    grid->setQuery(nullptr);
+    EXPECT_EQ(grid->columnCount(), 0);
+    EXPECT_FALSE(grid->hasFilter());
+}
+
+// The end of a lock places view and cursor as the changes inside it would
+// have: a filter that hid the current row moves both to the first row shown,
+// and new rows announce their first row even under the old row number.
+TEST_P(DataGridTest, AnUpdateLockPlacesTheViewAtItsEndAsTheChangesInsideWould)
+{
+    openDeclared();
+    query->setCurrentRow(1);
+    QSignalSpy current(grid.get(), &DataGrid::currentRowChanged);
+    {
+        DataGrid::UpdateLock lock(*grid);
+        grid->setColumnFilter("NOME", {"Pernil"});
+    }
+    EXPECT_EQ(query->currentRow(), 0);
+    EXPECT_EQ(grid->currentRow(), 0);
+    ASSERT_EQ(current.count(), 1);
+    EXPECT_EQ(current.last().at(0).toInt(), 0);
+
+    {
+        DataGrid::UpdateLock lock(*grid);
+        query->close();
+        query->setText(QStringLiteral("SELECT MARCA, ID, NOME, PESO, DATA FROM ITEM ORDER BY ID DESC"));
+        query->open();
+    }
+    EXPECT_EQ(grid->currentRow(), 0);   // ID 5, the first Pernil of the new rows
+    ASSERT_EQ(current.count(), 2);
+    EXPECT_EQ(current.last().at(0).toInt(), 0);
+}
+
+TEST_P(DataGridTest, AnOpenDropDownClosesWhenItsRowsGo)
+{
+    openDeclared();
+    const int nome = grid->columnIndex("NOME");
+    QHeaderView *header = grid->view()->horizontalHeader();
+    const QRect section(header->sectionViewportPosition(nome), 0, header->sectionSize(nome), header->height());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(section.right() - 8, section.center().y()));
+    auto *list = grid->findChild<QListView *>("filterList");
+    ASSERT_TRUE(list && list->isVisible());
+    query->close();
+    EXPECT_FALSE(list->isVisible());
+}
+
+// A filter keeps the rows whose cells show the chosen text, whatever the
+// column's date format.
+TEST_P(DataGridTest, DateFiltersMatchTheTextsTheCellsShow)
+{
+    const struct { const char *format; QString text; std::vector<int> rows; } cases[] = {
+        {"dd/MM/yy hh:mm:ss", "05/03/24 10:00:00", {0, 4}},
+        {"dd/MM/yy", "05/03/24", {0, 4}},
+        {"dd/MM/yyyy", "31/12/2023", {2}},
+    };
+    grid->setQuery(query.get());
+    query->open();
+    for (const auto &c : cases) {
+        auto columns = declaredColumns();
+        columns[4].format(QString::fromLatin1(c.format));
+        grid->setColumns(columns);
+        grid->setColumnFilter("DATA", {c.text});
+        EXPECT_EQ(rows(), c.rows) << c.format;
+    }
+}
+
 QC_INSTANTIATE_ENGINES(DataGridTest);
 
 } // namespace
