@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
@@ -35,6 +36,7 @@ struct DataGrid::Private {
     bool fitting = false;
     QPointer<db::Query> query;
     QMetaObject::Connection scrollConnection;
+    QMetaObject::Connection destroyedConnection;
     bool clientSort = true;
     int locks = 0;
     bool pendingSync = false;
@@ -77,6 +79,7 @@ DataGrid::~DataGrid()
 {
     // The parts go first, while the state they report to still exists.
     disconnect(d->scrollConnection);
+    disconnect(d->destroyedConnection);
     delete d->view;
     delete d->model;
     delete d;
@@ -189,9 +192,20 @@ void DataGrid::connectParts()
 void DataGrid::setQuery(db::Query *query)
 {
     disconnect(d->scrollConnection);
+    disconnect(d->destroyedConnection);
     d->query = query;
-    if (query)
+    if (query) {
         d->scrollConnection = connect(query, &db::Query::afterScroll, this, guarded(this, &DataGrid::onQueryScrolled));
+        // A query that dies before its grid (a window's member, destroyed
+        // after the window's own destructor has run) leaves an empty grid
+        // without a signal: the receivers may be half destroyed by then.
+        // Connected before the model's own handler, so it runs first.
+        d->destroyedConnection = connect(query, &QObject::destroyed, this, [this] {
+            const QSignalBlocker quiet(this);
+            d->query = nullptr;
+            d->model->setQuery(nullptr);
+        });
+    }
     d->model->setQuery(query);
 }
 

@@ -488,7 +488,13 @@ TEST_P(DataGridTest, GridAndQueryGoInEitherOrderWithAFilterAndASortSet)
         grid->setColumnFilter("NOME", {"Pernil"});
         grid->setSort("PESO", Qt::DescendingOrder);
         if (queryFirst) {
+            // The window whose member the query was is half destroyed: not a word to it.
+            int signalsAfterwards = 0;
+            QObject::connect(grid.get(), &DataGrid::currentRowChanged, [&] { ++signalsAfterwards; });
+            QObject::connect(grid.get(), &DataGrid::filterChanged, [&] { ++signalsAfterwards; });
             query.reset();
+            EXPECT_EQ(signalsAfterwards, 0);
+            EXPECT_EQ(grid->query(), nullptr);
             EXPECT_EQ(grid->view()->model()->rowCount(), 0);
             EXPECT_EQ(grid->currentRow(), -1);
             grid->setColumnFilter("NOME", {"Costela"});   // the grid goes on, empty
