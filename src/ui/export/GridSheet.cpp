@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "ui/grid/DataGrid.h"
 
+#include <QTableView>
 #include <algorithm>
 
 namespace orbex::ui {
@@ -41,7 +42,10 @@ GridSheet::GridSheet(const DataGrid &grid)
         const int field = open ? m_query->fieldIndex(declared.field) : -1;
         SheetColumn column;
         column.caption = declared.caption;
-        column.widthPixels = declared.width;
+        // An automatic column (width 0) exports as wide as the view shows it.
+        const int shown = declared.width > 0 ? declared.width : grid.view()->columnWidth(index);
+        if (shown > 0)
+            column.widthPixels = shown;
         if (field >= 0) {
             const db::Field &f = m_query->field(field);
             column.type = f.type;

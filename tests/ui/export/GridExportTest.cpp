@@ -4,6 +4,7 @@
 #include "support/Engines.h"
 #include "ui/ScriptedMessages.h"
 #include "ui/export/ExportaGridExcel.h"
+#include "ui/export/GridSheet.h"
 #include "ui/grid/DataGrid.h"
 
 #include "db/Database.h"
@@ -113,6 +114,21 @@ TEST_P(GridExport, WritesTheVisibleColumnsAndTheShownRowsInDisplayOrder)
                 EXPECT_EQ(sheets[0].at(r, c), expected[r][c]) << "row " << r << " column " << c;
         }
     }
+}
+
+// Automatic columns (the search dialogs' kind) have no declared width: they
+// export as wide as the view shows them, never as hidden zero-width columns.
+TEST_P(GridExport, AutomaticColumnsExportAsWideAsTheyShow)
+{
+    DataGrid automatic;
+    automatic.setQuery(query.get());
+    automatic.resize(600, 300);
+    automatic.show();
+    const GridSheet sheet(automatic);
+    ASSERT_EQ(sheet.columnCount(), 5);
+    for (int c = 0; c < sheet.columnCount(); ++c)
+        EXPECT_EQ(sheet.column(c).widthPixels, automatic.view()->columnWidth(c)) << c;
+    EXPECT_GT(sheet.column(2).widthPixels, 5);
 }
 
 QC_INSTANTIATE_ENGINES(GridExport);
