@@ -14,6 +14,9 @@ namespace orbex::lookup {
 
 namespace {
 
+// A query keeps a value by name only while the name survives each text
+// change: a rebuilt text that lost a parameter drops its value, and the
+// values go back from the copy.
 void restoreParams(db::Query &query, const std::vector<db::Param> &saved)
 {
     for (const db::Param &param : saved)

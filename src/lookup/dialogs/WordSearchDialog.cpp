@@ -10,18 +10,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace orbex::lookup {
-
-namespace {
-
-// Closes the query when Open returns, also on error.
-struct CloseOnExit {
-    db::Query &query;
-    ~CloseOnExit() { query.close(); }
-};
-
-} // namespace
 
 WordSearchDialog::WordSearchDialog(QWidget *parent) : SearchDialog(parent) {}
 
@@ -50,7 +41,7 @@ QVariant WordSearchDialog::openSearch(const QString &sql, int resultField, int d
                                       pgStyle style, const QString &orderField)
 {
     Query.close();
-    CloseOnExit closing{Query};
+    const auto closing = qScopeGuard([this] { Query.close(); });   // when Open returns, also on error
     frame().grid->clearFilters();   // nothing of an earlier use survives
     m_searchParam = freeParamName(sql);
     Query.setSql(searchLayout(sql, orderField));

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QScrollBar>
 #include <QTableView>
@@ -45,19 +46,6 @@ struct DataGrid::Private {
     bool resetting = false;    // the model is being reset: the view's current row means nothing
     int lastRow = -1;          // the query row last announced by currentRowChanged (-2: none since new rows)
 };
-
-namespace {
-// Sets a flag for the length of a scope, also when it ends by an exception.
-class FlagScope {
-public:
-    explicit FlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
-private:
-    bool &m_flag;
-};
-} // namespace
 
 DataGrid::DataGrid(QWidget *parent) : QWidget(parent), d(new Private)
 {
@@ -516,7 +504,7 @@ void DataGrid::onViewCurrentChanged(const QModelIndex &current)
         return;
     const int row = d->model->queryRow(current.row());
     if (row >= 0 && d->query && d->query->currentRow() != row) {
-        FlagScope syncing(d->syncing);
+        const QScopedValueRollback syncing(d->syncing, true);
         d->query->setCurrentRow(row);
     }
     emitCurrent(row);
@@ -550,7 +538,7 @@ void DataGrid::onRowsRebuilt(bool newRows)
     d->header->viewport()->update();
     if (newRows && d->model->rowCount() > 0 && d->query) {
         // A new list starts on its first row shown.
-        FlagScope syncing(d->syncing);
+        const QScopedValueRollback syncing(d->syncing, true);
         d->query->setCurrentRow(d->model->queryRow(0));
     }
     if (d->locks > 0)
@@ -573,7 +561,7 @@ void DataGrid::syncViewToQuery(bool moveCursorWhenHidden)
     }
     const int row = d->model->queryRow(shown);
     {
-        FlagScope syncing(d->syncing);
+        const QScopedValueRollback syncing(d->syncing, true);
         if (d->query && cursor != row)
             d->query->setCurrentRow(row);
         int column = d->view->currentIndex().column();

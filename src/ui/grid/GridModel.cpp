@@ -437,18 +437,24 @@ std::vector<unsigned char> GridModel::matches(int column) const
     return result;
 }
 
-void GridModel::computePass()
+// Whether each query row passes every filter but the one of `exceptColumn`.
+std::vector<unsigned char> GridModel::passingRows(int exceptColumn) const
 {
     const int rows = isReady() ? m_query->rowCount() : 0;
-    m_pass.assign(size_t(rows), 1);
+    std::vector<unsigned char> pass(size_t(rows), 1);
     if (rows == 0)
-        return;   // nothing to match, perhaps no query at all
+        return pass;   // nothing to match, perhaps no query at all
     for (const auto &[column, values] : m_filters) {
+        if (column == exceptColumn)
+            continue;
         const std::vector<unsigned char> m = matches(column);
-        for (size_t r = 0; r < m_pass.size(); ++r)
-            m_pass[r] &= m[r];
+        for (size_t r = 0; r < pass.size(); ++r)
+            pass[r] &= m[r];
     }
+    return pass;
 }
+
+void GridModel::computePass() { m_pass = passingRows(-1); }
 
 void GridModel::computeDisplay()
 {
@@ -484,14 +490,7 @@ QStringList GridModel::distinctTexts(int column) const
     if (!isReady() || column < 0 || size_t(column) >= m_columns.size())
         return {};
     const int rows = m_query->rowCount();
-    std::vector<unsigned char> pass(size_t(rows), 1);
-    for (const auto &[other, values] : m_filters) {
-        if (other == column)
-            continue;
-        const std::vector<unsigned char> m = matches(other);
-        for (size_t r = 0; r < pass.size(); ++r)
-            pass[r] &= m[r];
-    }
+    const std::vector<unsigned char> pass = passingRows(column);   // the column's own filter lists every value
     std::vector<QString> ranked;
     const std::vector<double> keys = sortKeys(column, &ranked);
     QStringList texts;

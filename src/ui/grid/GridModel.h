@@ -125,6 +125,7 @@ private:
     void rebuild(bool resort, bool refilter);
     std::vector<double> sortKeys(int column, std::vector<QString> *ranked = nullptr) const;
     std::vector<unsigned char> matches(int column) const;
+    std::vector<unsigned char> passingRows(int exceptColumn) const;
 
     QPointer<db::Query> m_query;
     std::vector<QMetaObject::Connection> m_connections;
