@@ -120,6 +120,12 @@ private:
     std::array<QPointer<db::Query>, 3> m_queries;
 };
 
+ClausulaInInserts &clausulaInInserts()
+{
+    static ClausulaInInserts inserts;
+    return inserts;
+}
+
 // The one column of a session service's one-row statement.
 QVariant sessionValue(const QString &sql, const QString &field, db::FieldType type)
 {
@@ -243,11 +249,22 @@ void InsereClausulaIn(int chave, const QVariant &valor)
     const ValueKind kind = kindOf(valor);
     if (kind == ValueKind::Invalido)
         throw ModuleError(QStringLiteral("Tipo de dado inválido!"));
-    static ClausulaInInserts inserts;
-    db::Query &query = inserts.forKind(kind);
+    db::Query &query = clausulaInInserts().forKind(kind);
     query.param(QStringLiteral("CHAVE")).setAsInteger(chave);
     query.param(QStringLiteral("DADOS")).setAsString(valueText(valor));
     query.execSql();
+}
+
+void InsereClausulaIn(int chave, const std::vector<double> &numeros)
+{
+    if (numeros.empty())
+        return;
+    // The same statement as one value's, run once per value in one batch.
+    db::Query &query = clausulaInInserts().forKind(ValueKind::Numero);
+    query.execSqlBatch(qsizetype(numeros.size()), [&](qsizetype row) {
+        query.param(QStringLiteral("CHAVE")).setAsInteger(chave);
+        query.param(QStringLiteral("DADOS")).setAsString(valueText(numeros[size_t(row)]));
+    });
 }
 
 QString NomeEmpresa(double codigoEmpresa)

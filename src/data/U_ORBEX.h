@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
 namespace orbex::db { class Query; }
 
@@ -35,6 +36,9 @@ void ApagaClausulaIn(int chave);
 // strings to CARACTER; anything else (null, bool...) raises ModuleError
 // "Tipo de dado inválido!" and writes nothing.
 void InsereClausulaIn(int chave, const QVariant &valor);
+// Many numbers under one key (the ticked rows of a grid) in one batch, into
+// NUMERO: all rows or none. No values write nothing.
+void InsereClausulaIn(int chave, const std::vector<double> &numeros);
 
 // "<Todas>" for codes <= 0, else the company's name with a-z upper-cased.
 QString NomeEmpresa(double codigoEmpresa);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -206,6 +207,31 @@ TEST_P(SessionServices, InsereClausulaInWritesEveryIntegerAndFloatKindAsItsNumbe
         ASSERT_EQ(written.size(), 1);
         EXPECT_EQ(written[0][0].toDouble(), expected);
     }
+}
+
+TEST_P(SessionServices, InsereClausulaInWritesManyNumbersInOneBatchWholeOrNothing)
+{
+    std::vector<double> numeros;
+    for (int i = 1; i <= 10000; ++i)
+        numeros.push_back(i * 1000.0 + 0.5 * (i % 2));
+    orbex::InsereClausulaIn(1, numeros);
+    const QList<QVariantList> written = rows(QStringLiteral(
+        "SELECT COUNT(*), COUNT(DISTINCT NUMERO), MIN(NUMERO), MAX(NUMERO), SUM(NUMERO) FROM CLAUSULA_IN "
+        "WHERE CHAVE = 1 AND CARACTER IS NULL AND DATA IS NULL"));
+    EXPECT_EQ(written[0][0].toLongLong(), 10000);
+    EXPECT_EQ(written[0][1].toLongLong(), 10000);
+    EXPECT_EQ(written[0][2].toDouble(), 1000.5);
+    EXPECT_EQ(written[0][3].toDouble(), 10000000.0);
+    EXPECT_EQ(written[0][4].toDouble(), 1000.0 * 10000 * 10001 / 2 + 0.5 * 5000);
+
+    // A failure at any row leaves the key as it was; no values run no statement.
+    database1().failAtStatement(7000);
+    EXPECT_THROW(orbex::InsereClausulaIn(2, numeros), orbex::db::DatabaseError);
+    database1().failAtStatement(1);
+    orbex::InsereClausulaIn(2, std::vector<double>{});
+    database1().failAtStatement(0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CLAUSULA_IN WHERE CHAVE = 2")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CLAUSULA_IN")), 10000);
 }
 
 TEST_P(SessionServices, TwoSessionsWritingKeyOneNeverSeeEachOthersRows)

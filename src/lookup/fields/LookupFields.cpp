@@ -114,9 +114,9 @@ LookupFields::Controls &LookupFields::controlsOf(QObject *sender)
     return *found;
 }
 
-void LookupFields::btnClick(QObject *Sender) { AbrePesquisaCampo(Sender, controlsOf(Sender).group.listSql); }
+void LookupFields::btnClick(QObject *Sender) { AbrePesquisaCampo(Sender, controlsOf(Sender).group.listSql.text()); }
 
-void LookupFields::edtExit(QObject *Sender) { ValidaCampo(Sender, controlsOf(Sender).group.descriptionSql); }
+void LookupFields::edtExit(QObject *Sender) { ValidaCampo(Sender, controlsOf(Sender).group.descriptionSql.text()); }
 
 bool LookupFields::edtKeyDown(QObject *Sender, QKeyEvent *Key)
 {

@@ -25,6 +25,8 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 class QAbstractButton;
 class QKeyEvent;
@@ -45,10 +47,27 @@ enum class LookupMode {
     Dialog,
 };
 
+// A statement of a group: a fixed text, or one composed each time it is used
+// (a list restricted by what other fields of the window hold at that moment).
+class GroupSql {
+public:
+    GroupSql() = default;
+    GroupSql(const QString &text) : m_text(text) {}
+    GroupSql(const char *text) : m_text(QString::fromUtf8(text)) {}
+    template <class Compose, std::enable_if_t<std::is_invocable_r_v<QString, Compose>, int> = 0>
+    GroupSql(Compose compose) : m_compose(std::move(compose)) {}
+
+    QString text() const { return m_compose ? m_compose() : m_text; }
+
+private:
+    QString m_text;
+    std::function<QString()> m_compose;
+};
+
 struct LookupGroup {
-    QString suffix;           // "Produto": edtProduto, btnProduto, txtProduto
-    QString listSql;          // handed to the search dialog
-    QString descriptionSql;   // :CHAVE -> DESCRICAO [, SEQUENCIAL]
+    QString suffix;            // "Produto": edtProduto, btnProduto, txtProduto
+    GroupSql listSql;          // handed to the search dialog
+    GroupSql descriptionSql;   // :CHAVE -> DESCRICAO [, SEQUENCIAL]
 };
 
 // The placeholder of an empty filter label: "<Todas>" for txtOrdemProducao

@@ -1,0 +1,212 @@
+#include "quality/TF_BloqueioProducaoDetalhe.h"
+
+#include "data/SqlResource.h"
+#include "data/U_ORBEX.h"
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "lookup/fields/LookupFields.h"
+#include "quality/BloqueioLoteEntrada.h"
+#include "ui/Guard.h"
+#include "ui/Messages.h"
+#include "ui/SilentAbort.h"
+#include "ui/WaitCursor.h"
+#include "ui/widgets/NumEdit.h"
+#include "ui_TF_BloqueioProducaoDetalhe.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <stdexcept>
+
+namespace orbex::quality {
+
+namespace {
+
+const QString SetorResponsavel = QStringLiteral("SetorResponsavel");
+const QString MotivoBloqueio = QStringLiteral("MotivoBloqueio");
+
+// The dialog's statements, sections of its resource file.
+QString sql(const QString &name)
+{
+    return sqlResource(QStringLiteral(":/quality/TF_BloqueioProducaoDetalhe.sql"), name);
+}
+
+// The reason statements offer the reasons of the operation's kind: the
+// filter block of the letter on, the other off.
+QString motivoSql(const QString &name, bool bloqueio)
+{
+    db::Query query;
+    query.setText(sql(name));
+    AtivaFiltros(query, {QStringLiteral("P_MOTIVO_BLOQUEIO"), QStringLiteral("P_MOTIVO_DESBLOQUEIO")}, false);
+    AtivaFiltros(query, {bloqueio ? QStringLiteral("P_MOTIVO_BLOQUEIO") : QStringLiteral("P_MOTIVO_DESBLOQUEIO")},
+                 true);
+    return query.text();
+}
+
+void focus(QWidget *field)
+{
+    if (field->isEnabled() && field->isVisible())
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+[[noreturn]] void recusa(const QString &text, QWidget *field)
+{
+    ui::warning(text);
+    focus(field);
+    throw ui::SilentAbort();
+}
+
+} // namespace
+
+TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget *parent)
+    : TF_Single_Form5(parent), m_ui(std::make_unique<Ui::TF_BloqueioProducaoDetalhe>())
+{
+    setObjectName(QStringLiteral("F_BloqueioProducaoDetalhe"));
+    setupForm(*m_ui);
+    connect(m_ui->B_Bloquear, &QToolButton::clicked, this,
+            ui::guarded(this, &TF_BloqueioProducaoDetalhe::B_BloquearClick));
+    connect(m_ui->Memo_Observacao, &QPlainTextEdit::textChanged, this,
+            ui::guarded(this, &TF_BloqueioProducaoDetalhe::LimitaObservacao));
+}
+
+TF_BloqueioProducaoDetalhe::~TF_BloqueioProducaoDetalhe() = default;
+
+ui::NumEdit *TF_BloqueioProducaoDetalhe::edtSetorResponsavel() const { return m_ui->edtSetorResponsavel; }
+ui::NumEdit *TF_BloqueioProducaoDetalhe::edtMotivoBloqueio() const { return m_ui->edtMotivoBloqueio; }
+QLineEdit *TF_BloqueioProducaoDetalhe::Edt_NumeroDocumento() const { return m_ui->Edt_NumeroDocumento; }
+QPlainTextEdit *TF_BloqueioProducaoDetalhe::Memo_Observacao() const { return m_ui->Memo_Observacao; }
+QToolButton *TF_BloqueioProducaoDetalhe::B_Bloquear() const { return m_ui->B_Bloquear; }
+
+bool TF_BloqueioProducaoDetalhe::bloqueio() const { return tipoOperacao == QLatin1String("B"); }
+
+void TF_BloqueioProducaoDetalhe::showEvent(QShowEvent *event)
+{
+    TF_Single_Form5::showEvent(event);
+    ui::guard(this, [this] { FormShow(); });
+}
+
+void TF_BloqueioProducaoDetalhe::FormShow()
+{
+    const bool b = bloqueio();
+    setWindowTitle(b ? QStringLiteral("Bloquear Produção") : QStringLiteral("Desbloquear Produção"));
+    m_ui->B_Bloquear->setText(b ? QStringLiteral("&Bloquear") : QStringLiteral("Des&bloquear"));
+    m_ui->B_Bloquear->setToolTip(b ? QStringLiteral("Bloquear Produção") : QStringLiteral("Desbloquear Produção"));
+    m_ui->lblMotivoBloqueio->setText(b ? QStringLiteral("Motivo Bloqueio") : QStringLiteral("Motivo Desbloqueio"));
+    m_ui->Lbl_ObservacaoParecer->setText(b ? QStringLiteral("Observação") : QStringLiteral("Parecer"));
+    QLineEdit *documento = m_ui->Edt_NumeroDocumento;
+    documento->setEnabled(b);
+    QPalette palette = documento->palette();
+    const QColor fundo = palette.color(QPalette::Active, b ? QPalette::Base : QPalette::Button);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, fundo);
+    documento->setPalette(palette);
+
+    // The reason's statements depend on the operation, known by now.
+    if (!m_lookups) {
+        m_setorDescricao = sql(QStringLiteral("SetorDescricao"));
+        m_motivoDescricao = motivoSql(QStringLiteral("MotivoDescricao"), b);
+        m_lookups = new lookup::LookupFields(this, lookup::LookupMode::Dialog);
+        m_lookups->addGroup({SetorResponsavel, sql(QStringLiteral("Setor")),
+                             m_setorDescricao});
+        m_lookups->addGroup(
+            {MotivoBloqueio, motivoSql(QStringLiteral("Motivo"), b), m_motivoDescricao});
+    }
+}
+
+void TF_BloqueioProducaoDetalhe::B_BloquearClick()
+{
+    ValidaDados();
+    Executa();
+}
+
+void TF_BloqueioProducaoDetalhe::ValidaDados()
+{
+    // A code the lookup does not know has already been reported by it.
+    const auto confere = [this](ui::NumEdit *edt, const QString &sql) {
+        validou = false;
+        try {
+            validou = m_lookups->ValidaCampo(edt, sql);
+        } catch (const ui::SilentAbort &) {
+            focus(edt);
+            throw;
+        }
+        return validou;
+    };
+    if (!confere(m_ui->edtSetorResponsavel, m_setorDescricao))
+        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Setor Responsável Válido. "
+                              "Por favor verifique."),
+               m_ui->edtSetorResponsavel);
+    if (!confere(m_ui->edtMotivoBloqueio, m_motivoDescricao))
+        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. Por favor verifique."),
+               m_ui->edtMotivoBloqueio);
+    if (bloqueio()) {
+        if (m_ui->Edt_NumeroDocumento->text().trimmed().isEmpty())
+            recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\"."),
+                   m_ui->Edt_NumeroDocumento);
+        return;
+    }
+    const QString parecer = m_ui->Memo_Observacao->toPlainText().trimmed();
+    if (parecer.isEmpty())
+        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer!."),
+               m_ui->Memo_Observacao);
+    if (parecer.size() <= 10)
+        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer "
+                              "com valor maior que 10 caracteres!."),
+               m_ui->Memo_Observacao);
+}
+
+void TF_BloqueioProducaoDetalhe::Executa()
+{
+    OperacaoBloqueio operacao;
+    operacao.idSetorIndustria = m_ui->edtSetorResponsavel->Tag();
+    operacao.idMotivoBloqueio = m_ui->edtMotivoBloqueio->Tag();
+    operacao.tipoOperacao = tipoOperacao;
+    operacao.numeroDocumento = m_ui->Edt_NumeroDocumento->text();
+    operacao.observacaoParecer = m_ui->Memo_Observacao->toPlainText();
+    operacao.codigoEmpresa = V_CodigoEmpresa;
+    operacao.tipoOperacaoDocumento = V_TipoOperacaoDocumento;
+
+    db::Database *database = db::Database::find(QStringLiteral("Data_Base"));
+    bool started = false;
+    try {
+        ui::WaitCursor wait;
+        if (!database)
+            throw db::DatabaseError(QStringLiteral("Database Data_Base not found"));
+        database->startTransaction();
+        started = true;
+        ExecutaBloqueioDesbloqueio(*database, operacao);
+        database->commit();
+    } catch (const std::exception &failure) {
+        ui::error(QStringLiteral("Falha ao ") + (bloqueio() ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear"))
+                  + QStringLiteral(" os Produtos da Produção!") + QLatin1Char('\n') + QString::fromUtf8(failure.what()));
+        // Only a transaction of our own is ours to undo: one the session had
+        // already open (the host's) is left to its owner.
+        if (started) {
+            try {
+                database->rollback();
+            } catch (...) {
+            }
+        }
+        reject();
+        return;
+    }
+    accept();
+}
+
+void TF_BloqueioProducaoDetalhe::LimitaObservacao()
+{
+    // Typing or pasting past the limit keeps what fits: the characters just
+    // put before the cursor that do not fit are dropped.
+    QPlainTextEdit *memo = m_ui->Memo_Observacao;
+    const int excesso = int(memo->toPlainText().size()) - MaxObservacao;
+    if (excesso <= 0)
+        return;
+    QTextCursor cursor = memo->textCursor();
+    const int fim = cursor.position() >= excesso ? cursor.position() : int(memo->toPlainText().size());
+    cursor.setPosition(fim - excesso);
+    cursor.setPosition(fim, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    memo->setTextCursor(cursor);
+}
+
+} // namespace orbex::quality

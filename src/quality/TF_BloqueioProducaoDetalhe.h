@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ui/TF_Single_Form5.h"
+
+#include <memory>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+namespace Ui { class TF_BloqueioProducaoDetalhe; }
+namespace orbex::lookup { class LookupFields; }
+namespace orbex::ui { class NumEdit; }
+
+namespace orbex::quality {
+
+// "Bloquear Produção" / "Desbloquear Produção": asks for the sector, the
+// reason and the document number (block) or the opinion (release) and runs
+// the block or release of the listed labels or blocks (BloqueioLoteEntrada.h)
+// in a transaction of its own on the shared connection.
+//
+// The opener sets the fields below (and, releasing one document, the text of
+// Edt_NumeroDocumento), then exec(): Accepted means committed; a failure is
+// reported, rolled back and ends with Rejected, as "&Sair" and Esc do.
+class TF_BloqueioProducaoDetalhe : public ui::TF_Single_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_BloqueioProducaoDetalhe(QWidget *parent = nullptr);
+    ~TF_BloqueioProducaoDetalhe() override;
+
+    QString tipoOperacao = QStringLiteral("B");   // "B" block, anything else release
+    double V_CodigoEmpresa = 0;
+    int V_TipoOperacaoDocumento = 0;              // 0: labels of IN-list key 1; 1: blocks of key 9
+    bool validou = false;                         // the last check of a lookup field
+
+    ui::NumEdit *edtSetorResponsavel() const;
+    ui::NumEdit *edtMotivoBloqueio() const;
+    QLineEdit *Edt_NumeroDocumento() const;
+    QPlainTextEdit *Memo_Observacao() const;
+    QToolButton *B_Bloquear() const;
+
+    static constexpr int MaxObservacao = 2000;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool bloqueio() const;
+    void FormShow();
+    void B_BloquearClick();
+    // The dialog's checks; a failure warns, focuses the field and aborts silently.
+    void ValidaDados();
+    void Executa();
+    void LimitaObservacao();
+
+    std::unique_ptr<Ui::TF_BloqueioProducaoDetalhe> m_ui;
+    lookup::LookupFields *m_lookups = nullptr;   // made at the first showing, for the operation then set
+    QString m_setorDescricao, m_motivoDescricao;
+};
+
+} // namespace orbex::quality

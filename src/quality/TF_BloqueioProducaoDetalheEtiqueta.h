@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ui/TF_Single_Form5.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QKeyEvent;
+namespace Ui { class TF_BloqueioProducaoDetalheEtiqueta; }
+namespace orbex::db { class Database; class Query; }
+namespace orbex::ui { class NumEdit; }
+
+namespace orbex::quality {
+
+// What a save of the label block detail dialog writes to a block and to
+// every history row of the block. An empty observation is stored as NULL.
+struct DadosBloqueio {
+    std::optional<qint64> idSetorIndustria, idMotivoBloqueio;   // nullopt: NULL (refused by the tables)
+    QString numeroDocumento, observacao;
+    qint64 idBloqueioLoteEntrada = 0;
+};
+
+// Writes the sector, reason, document and observation to the block and to
+// all its history rows (block and release rows of every label), all or
+// nothing (a savepoint). User and date are left as they are. Throws the
+// engine's error, or a std::runtime_error when the block does not exist.
+void GravaDadosBloqueio(db::Database &database, const DadosBloqueio &dados);
+
+// "Detalhes Bloqueio": the block record of one label box - user, date,
+// sector, reason, document number and observation of its block history row.
+//
+// The labels tab opens it as a viewer (AbrirSomenteLeitura): everything
+// greyed out, "Grava" disabled, Sair or Esc the only way out (Rejected).
+// An opener that loads the row with Abrir gets the edit mode: the sector and
+// reason codes are checked on leaving their fields (and searched with their
+// buttons or F3), and "Grava" writes the four values to the block and to all
+// of its history rows, then closes with Accepted; a failure shows
+// "Falha ao gravar dados do Bloqueio!" and closes with Rejected.
+//
+// We have no data-aware controls: the controls are filled from the query's
+// row when it opens, and each edit is written back to the row (client side
+// only) at once; "Grava" sends the row.
+class TF_BloqueioProducaoDetalheEtiqueta : public ui::TF_Single_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_BloqueioProducaoDetalheEtiqueta(QWidget *parent = nullptr);
+    ~TF_BloqueioProducaoDetalheEtiqueta() override;
+
+    // The kind of reason the reason field accepts: "B" block, "D" release.
+    // Set by the opener; it goes into the reason list's text, so it must be
+    // one letter A-Z.
+    QString V_TipoOperacao = QStringLiteral("B");
+
+    // The labels tab's opening: reads the history row, V_TipoOperacao "B",
+    // every field read-only with the button-face background, "Grava" off.
+    void AbrirSomenteLeitura(double idHistBloqueioLoteEntrada);
+    // Reads the history row for editing. With no such row the fields stay
+    // empty and disabled, as in the viewer.
+    void Abrir(double idHistBloqueioLoteEntrada);
+
+    db::Query &Qr_HistBloqueioLoteEntrada() const { return *m_query; }
+
+protected:
+    bool FormKeyPress(QKeyEvent *event) override;
+
+private:
+    void carrega(double idHistBloqueioLoteEntrada);
+    void setEditavel(bool editavel);
+    bool emEdicao() const;
+
+    // The row and the controls.
+    int coluna(const char *campo) const;
+    QVariant campo(const char *nome) const;
+    void setCampo(const char *nome, const QVariant &valor);
+    void mostraLinha();
+    void mostraDescricoes();
+    void gravaCodigo(const char *nome, ui::NumEdit *edit);
+
+    // Handlers.
+    void Edt_SetorResponsavelExit();
+    void Edt_MotivoBloqueioExit();
+    void btnSetorResponsavelClick();
+    void btnMotivoBloqueioClick();
+    void B_GravaClick();
+    void DBMemo1Change();
+
+    [[noreturn]] void recusaCodigo(const QString &mensagem, const char *descricao, const char *id, QWidget *edit);
+    QString tipoOperacaoLiteral() const;
+
+    std::unique_ptr<Ui::TF_BloqueioProducaoDetalheEtiqueta> m_ui;
+    db::Query *m_query = nullptr;   // a child of the window
+    bool m_somenteLeitura = false;
+    bool m_mostrando = false;        // filling the controls: their changes are not edits
+};
+
+} // namespace orbex::quality

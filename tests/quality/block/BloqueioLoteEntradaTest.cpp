@@ -1,0 +1,260 @@
+// The block / release procedure on both engines: what each branch writes,
+// which labels a release of blocks frees, and all or nothing at every
+// statement, with and without a transaction of the caller's.
+#include "BlockTestSupport.h"
+
+#include "db/DatabaseError.h"
+#include "quality/BloqueioLoteEntrada.h"
+
+#include <QDateTime>
+#include <functional>
+
+namespace {
+
+using namespace orbex;
+using quality::ExecutaBloqueioDesbloqueio;
+using quality::OperacaoBloqueio;
+using test::PlantFixture;
+
+class BloqueioLoteEntrada : public test::BlockTest {
+protected:
+    static OperacaoBloqueio bloqueio(const QString &documento = QStringLiteral("NF 4711"))
+    {
+        OperacaoBloqueio op;
+        op.idSetorIndustria = PlantFixture::Setor;
+        op.idMotivoBloqueio = PlantFixture::MotivoBloqueio;
+        op.tipoOperacao = QStringLiteral("B");
+        op.numeroDocumento = documento;
+        op.observacaoParecer = QStringLiteral("Amostra com suspeita de contaminação");
+        op.codigoEmpresa = PlantFixture::Empresa;
+        return op;
+    }
+    static OperacaoBloqueio liberacao(int tipoOperacaoDocumento)
+    {
+        OperacaoBloqueio op;
+        op.idSetorIndustria = PlantFixture::Setor;
+        op.idMotivoBloqueio = PlantFixture::MotivoDesbloqueio;
+        op.tipoOperacao = QStringLiteral("D");
+        op.observacaoParecer = QStringLiteral("Laudo negativo, produto liberado");
+        op.codigoEmpresa = PlantFixture::Empresa;
+        op.tipoOperacaoDocumento = tipoOperacaoDocumento;
+        return op;
+    }
+
+    QList<QVariantList> rows(const QString &sql)
+    {
+        db::Query query(&db());
+        query.setText(sql);
+        query.open();
+        QList<QVariantList> result;
+        for (int row = 0; row < query.rowCount(); ++row) {
+            QVariantList values;
+            for (int column = 0; column < query.fieldCount(); ++column)
+                values << query.value(row, column);
+            result << values;
+        }
+        return result;
+    }
+
+    // History rows of the labels, in identifier order: label, BLOQUEADO, block, document.
+    QList<QVariantList> historico(const QString &where)
+    {
+        QList<QVariantList> result = rows(
+            QStringLiteral("SELECT ID_LOTE_ENTRADA, BLOQUEADO, ID_BLOQUEIO_LOTE_ENTRADA, NUMERO_DOCUMENTO, "
+                           "ID_MOTIVO_BLOQUEIO, OBSERVACAO_PARECER FROM HIST_BLOQUEIO_LOTE_ENTRADA WHERE ")
+            + where + QStringLiteral(" ORDER BY ID_HIST_BLOQUEIO_LOTE_ENTRADA"));
+        for (QVariantList &row : result)
+            for (QVariant &value : row)
+                if (!value.isNull() && value.canConvert<qint64>() && value.typeId() != QMetaType::QString)
+                    value = value.toLongLong();
+        return result;
+    }
+};
+
+QVariant id(qint64 v) { return QVariant(v); }
+
+TEST_P(BloqueioLoteEntrada, BlockingThreeLabelsMakesOneBlockAndAHistoryRowEachInOneCommit)
+{
+    const qint64 a = fx->label(), b = fx->label(), c = fx->label(), livre = fx->label();
+    lista(1, {c, a, b});
+    ExecutaBloqueioDesbloqueio(db(), bloqueio());
+    EXPECT_FALSE(db().inTransaction());
+
+    const QList<QVariantList> blocos = rows(QStringLiteral(
+        "SELECT ID_BLOQUEIO_LOTE_ENTRADA, CODIGO_EMPRESA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, "
+        "OBSERVACAO, CASE WHEN USUARIO_BLOQUEIO = db_user() THEN 1 ELSE 0 END, "
+        "CASE WHEN DATA_BLOQUEIO IS NULL THEN 0 ELSE 1 END, PARECER_DESBLOQUEIO, DATA_DESBLOQUEIO "
+        "FROM BLOQUEIO_LOTE_ENTRADA"));
+    ASSERT_EQ(blocos.size(), 1);
+    const qint64 bloco = blocos[0][0].toLongLong();
+    EXPECT_EQ(blocos[0][1].toInt(), PlantFixture::Empresa);
+    EXPECT_EQ(blocos[0][2].toInt(), PlantFixture::Setor);
+    EXPECT_EQ(blocos[0][3].toInt(), PlantFixture::MotivoBloqueio);
+    EXPECT_EQ(blocos[0][4].toString(), QStringLiteral("NF 4711"));
+    EXPECT_EQ(blocos[0][5].toString(), QStringLiteral("Amostra com suspeita de contaminação"));
+    EXPECT_EQ(blocos[0][6].toInt(), 1);
+    EXPECT_EQ(blocos[0][7].toInt(), 1);
+    EXPECT_TRUE(blocos[0][8].isNull());
+    EXPECT_TRUE(blocos[0][9].isNull());
+
+    const QVariant doc(QStringLiteral("NF 4711")), obs(QStringLiteral("Amostra com suspeita de contaminação"));
+    const QVariant motivo = id(PlantFixture::MotivoBloqueio);
+    // Identifiers follow the labels' order.
+    EXPECT_EQ(historico(QStringLiteral("1 = 1")), (QList<QVariantList>{{id(a), id(1), id(bloco), doc, motivo, obs},
+                                                                       {id(b), id(1), id(bloco), doc, motivo, obs},
+                                                                       {id(c), id(1), id(bloco), doc, motivo, obs}}));
+    EXPECT_EQ(test::count(db(), QStringLiteral("SELECT COUNT(*) FROM HIST_BLOQUEIO_LOTE_ENTRADA WHERE USUARIO = db_user() "
+                                               "AND DATA_OPERACAO IS NOT NULL")),
+              3);
+    EXPECT_EQ(flags({a, b, c, livre}), (std::vector<int>{1, 1, 1, 0}));
+    // Committed: another session sees it all.
+    auto other = server->another(QStringLiteral("Other"));
+    EXPECT_EQ(test::count(*other, QStringLiteral("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE BLOQUEADO = 1")), 3);
+}
+
+TEST_P(BloqueioLoteEntrada, ReleasingLabelsWritesReleaseRowsWithoutABlockAndLeavesTheBlockOpen)
+{
+    const qint64 a = fx->label(), b = fx->label(), c = fx->label();
+    const qint64 bloco = fx->block({a, b, c});
+    lista(1, {a, b});
+    ExecutaBloqueioDesbloqueio(db(), liberacao(0));
+
+    const QVariant nulo = QVariant(QMetaType(QMetaType::LongLong));
+    const QVariant semTexto = QVariant(QMetaType(QMetaType::QString));
+    const QVariant motivo = id(PlantFixture::MotivoDesbloqueio), obs(QStringLiteral("Laudo negativo, produto liberado"));
+    const QList<QVariantList> liberadas = historico(QStringLiteral("BLOQUEADO = 0"));
+    ASSERT_EQ(liberadas.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(liberadas[i][0], id(i == 0 ? a : b));
+        EXPECT_TRUE(liberadas[i][2].isNull());   // no block
+        EXPECT_TRUE(liberadas[i][3].isNull());   // the empty document number
+        EXPECT_EQ(liberadas[i][4], motivo);
+        EXPECT_EQ(liberadas[i][5], obs);
+    }
+    EXPECT_EQ(flags({a, b, c}), (std::vector<int>{0, 0, 1}));
+    // The block row is the blocked-documents tab's to release, even once
+    // its last label went singly.
+    lista(1, {c});
+    ExecutaBloqueioDesbloqueio(db(), liberacao(0));
+    EXPECT_EQ(flags({a, b, c}), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID_BLOQUEIO_LOTE_ENTRADA, ID_MOTIVO_BLOQUEIO, "
+                                  "CASE WHEN DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END FROM BLOQUEIO_LOTE_ENTRADA"))
+                  .at(0),
+              (QVariantList{bloco, PlantFixture::MotivoBloqueio, 0}));
+}
+
+TEST_P(BloqueioLoteEntrada, ReleasingBlocksFreesOnlyTheLabelsTheyStillHoldAndOnlyOnce)
+{
+    const qint64 solta = fx->label(), reBloqueada = fx->label(), c = fx->label(), d = fx->label(), outra = fx->label();
+    // Released singly, or released and blocked again by another block, all
+    // in the block's second: rows of equal date are told apart by their
+    // identifiers.
+    const QDateTime t(QDate(2026, 12, 5), QTime(10, 30));
+    const qint64 bloco = fx->block({d, c, solta, reBloqueada}, QStringLiteral("DOC-1"), t);
+    fx->releaseLabel(solta, t);
+    fx->releaseLabel(reBloqueada, t);
+    const qint64 outroBloco = fx->block({reBloqueada, outra}, QStringLiteral("DOC-2"), t);
+
+    lista(9, {bloco});
+    ExecutaBloqueioDesbloqueio(db(), liberacao(1));
+
+    const QVariant doc(QStringLiteral("DOC-1")), motivo = id(PlantFixture::MotivoDesbloqueio),
+        obs(QStringLiteral("Laudo negativo, produto liberado"));
+    EXPECT_EQ(historico(QStringLiteral("BLOQUEADO = 0 AND ID_BLOQUEIO_LOTE_ENTRADA IS NOT NULL")),
+              (QList<QVariantList>{{id(c), id(0), id(bloco), doc, motivo, obs}, {id(d), id(0), id(bloco), doc, motivo, obs}}));
+    EXPECT_EQ(flags({solta, reBloqueada, c, d, outra}), (std::vector<int>{0, 1, 0, 0, 1}));
+    const QString blocos = QStringLiteral(
+        "SELECT ID_BLOQUEIO_LOTE_ENTRADA, ID_MOTIVO_BLOQUEIO, PARECER_DESBLOQUEIO, USUARIO_DESBLOQUEIO, "
+        "NUMERO_DOCUMENTO, CASE WHEN DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END "
+        "FROM BLOQUEIO_LOTE_ENTRADA ORDER BY ID_BLOQUEIO_LOTE_ENTRADA");
+    const QList<QVariantList> liberados = rows(blocos);
+    ASSERT_EQ(liberados.size(), 2);
+    EXPECT_EQ(liberados[0], (QVariantList{bloco, PlantFixture::MotivoDesbloqueio, obs,
+                                          test::scalar(db(), QStringLiteral("SELECT db_user()")), doc, 1}));
+    EXPECT_EQ(liberados[1][0].toLongLong(), outroBloco);
+    EXPECT_EQ(liberados[1][5].toInt(), 0);
+
+    // A second release (another user a moment later) finds nothing left to do.
+    db().executeDirect(QStringLiteral("UPDATE BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = '2026-12-07 08:00:00'"
+                                      " WHERE DATA_DESBLOQUEIO IS NOT NULL"));
+    const QStringList antes = snapshot();
+    ExecutaBloqueioDesbloqueio(db(), liberacao(1));
+    EXPECT_EQ(snapshot(), antes);
+}
+
+// Each branch, failing at each of its statements in turn until it runs
+// through: every failure leaves the tables as they were, and a transaction
+// the caller had open stays usable.
+TEST_P(BloqueioLoteEntrada, AFailureAtAnyStatementLeavesEveryTableUnchanged)
+{
+    struct Ramo {
+        const char *nome;
+        std::function<OperacaoBloqueio()> prepara;
+    };
+    const std::vector<Ramo> ramos = {
+        {"bloqueio", [&] { lista(1, {fx->label(), fx->label()}); return bloqueio(); }},
+        {"etiquetas", [&] {
+             const qint64 a = fx->label(), b = fx->label();
+             fx->block({a, b});
+             lista(1, {a, b});
+             return liberacao(0);
+         }},
+        {"bloqueios", [&] {
+             const qint64 a = fx->label(), b = fx->label();
+             lista(9, {fx->block({a}), fx->block({b})});
+             return liberacao(1);
+         }},
+    };
+    for (const Ramo &ramo : ramos) {
+        for (const bool transacaoExterna : {false, true}) {
+            SCOPED_TRACE(std::string(ramo.nome) + (transacaoExterna ? " inside a transaction" : ""));
+            const OperacaoBloqueio op = ramo.prepara();
+            int n = 1;
+            for (;; ++n) {
+                ASSERT_LT(n, 20);
+                const QStringList antes = snapshot();
+                if (transacaoExterna)
+                    db().startTransaction();
+                db().failAtStatement(n, QStringLiteral("falha simulada"));
+                bool falhou = false;
+                try {
+                    ExecutaBloqueioDesbloqueio(db(), op);
+                } catch (const db::DatabaseError &e) {
+                    EXPECT_EQ(e.message(), QStringLiteral("falha simulada"));
+                    falhou = true;
+                }
+                db().failAtStatement(0);
+                EXPECT_EQ(db().inTransaction(), transacaoExterna);
+                if (transacaoExterna)
+                    db().commit();
+                if (!falhou)
+                    break;
+                EXPECT_EQ(snapshot(), antes) << "failing at statement " << n;
+            }
+            EXPECT_GT(n, 2);
+        }
+    }
+}
+
+// A failure of the engine itself (here a sector that does not exist) inside
+// the caller's transaction: on PostgreSQL it aborts the transaction, which the
+// savepoint brings back.
+TEST_P(BloqueioLoteEntrada, AnEngineFailureInsideTheCallersTransactionUndoesOnlyTheProcedure)
+{
+    lista(1, {fx->label()});
+    db().startTransaction();
+    const qint64 antes = fx->label();
+    const QStringList estado = snapshot();
+    OperacaoBloqueio op = bloqueio();
+    op.idSetorIndustria = 999;
+    EXPECT_THROW(ExecutaBloqueioDesbloqueio(db(), op), db::DatabaseError);
+    ASSERT_TRUE(db().inTransaction());
+    EXPECT_EQ(snapshot(), estado);
+    db().commit();
+    EXPECT_EQ(test::count(db(), QStringLiteral("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = %1").arg(antes)),
+              1);
+}
+
+QC_INSTANTIATE_ENGINES(BloqueioLoteEntrada);
+
+} // namespace

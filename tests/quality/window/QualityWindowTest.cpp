@@ -1,0 +1,481 @@
+// The quality-control window as the host opens it: through the module's
+// exports, on a plant written by the test, with the scripted messages.
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "module/Module.h"
+#include "module/ServerClock.h"
+#include "orbex/host_api.h"
+#include "quality/TF_BloqueioProducao.h"
+#include "quality/TF_BloqueioProducaoDetalhe.h"
+#include "quality/TF_BloqueioProducaoDetalheEtiqueta.h"
+#include "support/PlantFixture.h"
+#include "support/Screenshots.h"
+#include "support/ServerDatabase.h"
+#include "ui/ScriptedMessages.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/widgets/DateEdit.h"
+#include "ui/widgets/NumEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <set>
+
+using namespace orbex;
+using quality::TF_BloqueioProducao;
+using test::PlantFixture;
+
+namespace {
+
+const QDateTime ServerNow(QDate(2026, 12, 3), QTime(10, 30, 0));
+
+// Runs `action` once on the first modal dialog of type T that shows, and
+// remembers whether one showed.
+template <class T>
+class WhenModal : public QObject {
+public:
+    explicit WhenModal(std::function<void(T *)> action) : m_action(std::move(action))
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (!dialog || shown)
+                return;
+            shown = true;
+            m_timer.stop();
+            m_action(dialog);
+        });
+        m_timer.start();
+    }
+    bool shown = false;
+
+private:
+    std::function<void(T *)> m_action;
+    QTimer m_timer;
+};
+
+class QualityWindow : public test::SchemaEngineTest {
+protected:
+    void SetUp() override
+    {
+        SchemaEngineTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        plant = std::make_unique<PlantFixture>(testDb());
+        test::freezeServerClock(testDb(), ServerNow);
+        test::addSessionRow(testDb(), QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("1"), 1);
+        handle = {static_cast<int32_t>(engine()), testDb().nativeHandle()};
+        module::startUp();
+        module::dbSync(&handle);
+    }
+
+    void TearDown() override
+    {
+        module::libExit();
+        plant.reset();
+        SchemaEngineTest::TearDown();
+    }
+
+    // A new window, opened by the module as the host opens it without waiting.
+    TF_BloqueioProducao &open()
+    {
+        module::exBloqueioProducao(false);
+        window = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<TF_BloqueioProducao *>(top); found && found->isVisible())
+                window = found;
+        EXPECT_NE(window, nullptr);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return *window;
+    }
+
+    template <class T = QWidget>
+    T *w(const char *name) const
+    {
+        T *found = window->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString text(const char *label) const { return w<QLabel>(label)->text(); }
+    ui::DataGrid &grid() const { return *w<ui::DataGrid>("cxGridLoteEntrada"); }
+    db::Query &list() const { return window->Q_LoteEntrada(); }
+
+    // Types into a field and leaves it with Tab, as the user does.
+    void type(const char *field, const QString &value)
+    {
+        auto *edit = w<QLineEdit>(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, value);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    void click(const char *button) { w<QAbstractButton>(button)->click(); }
+    // Company 1, warehouse 10 and a search.
+    void search(const char *situacao = "RdG_Situacao_0")
+    {
+        type("edtEmpresa", QStringLiteral("1"));
+        type("edtAlmoxarifado", QStringLiteral("10"));
+        w<QRadioButton>(situacao)->setChecked(true);
+        click("B_Localizar");
+    }
+    int ticked() const
+    {
+        int n = 0;
+        for (int row = 0; row < list().rowCount(); ++row)
+            n += grid().isTicked(row);
+        return n;
+    }
+    int rowOf(qint64 label) const
+    {
+        for (int row = 0; row < list().rowCount(); ++row)
+            if (list().value(row, list().fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"))).toLongLong() == label)
+                return row;
+        ADD_FAILURE() << "label " << label << " not listed";
+        return -1;
+    }
+    std::set<qint64> listed() const
+    {
+        std::set<qint64> ids;
+        for (int row = 0; row < list().rowCount(); ++row)
+            ids.insert(list().value(row, list().fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"))).toLongLong());
+        return ids;
+    }
+    qint64 count(const char *sql) { return test::count(testDb(), QLatin1String(sql)); }
+
+    std::unique_ptr<PlantFixture> plant;
+    OrbexDatabaseHandle handle{};
+    ui::ScriptedMessages messages;
+    TF_BloqueioProducao *window = nullptr;
+};
+
+TEST_P(QualityWindow, OpensOnTheLabelsTabWithTheCompanysReturnSwitch)
+{
+    struct Case {
+        const char *parametros;   // company 1's parameter row
+        int ativa;
+    };
+    for (const Case &c : {Case{"UPDATE PARAMETROS SET ATIVA_BLOQUEIO_DEVOLUCAO = 1", 1},
+                          Case{"UPDATE PARAMETROS SET ATIVA_BLOQUEIO_DEVOLUCAO = 0", 0},
+                          Case{"DELETE FROM PARAMETROS", 0}}) {
+        SCOPED_TRACE(c.parametros);
+        testDb().executeDirect(QLatin1String(c.parametros));
+        TF_BloqueioProducao &f = open();
+        EXPECT_EQ(f.V_AtivaBloqueioDevolucao, c.ativa);
+        EXPECT_EQ(f.empresaCorrente, PlantFixture::Empresa);   // the first active line's company
+        EXPECT_FALSE(f.vExecutandoOnExit);
+        EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Controle de Qualidade"));
+        auto *tabs = w<QTabWidget>("PgC_ControleQualidade");
+        EXPECT_EQ(tabs->count(), 1);
+        EXPECT_EQ(tabs->currentWidget(), w("TbS_Etiquetas"));
+        EXPECT_EQ(text("lblEmpresa"), QStringLiteral("<Todas>"));
+        EXPECT_EQ(text("lblMostrarMenosMais"), QStringLiteral("Mostar Mais"));
+        EXPECT_FALSE(w("pnlFiltros2")->isVisible());
+        EXPECT_FALSE(w("pnlFiltrosRastreioOrigem")->isVisible());
+        EXPECT_FALSE(w("B_ConsultaEtiqueta")->isVisible());
+        for (const char *name : {"B_Bloquear", "B_Desbloquear", "Spb_DetalhesBloqueio", "edtEtiqueta",
+                                 "edtDataProducaoIni", "edtDataBloqueioFim"})
+            EXPECT_FALSE(w(name)->isEnabled()) << name;
+        EXPECT_EQ(text("Lbl_QtdeSelecionado"), QStringLiteral("0,00"));
+        EXPECT_EQ(text("Lbl_PesoSelecionado"), QStringLiteral("0,000"));
+        f.close();
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_P(QualityWindow, DateSwitchesFillTodayAndTakeTurnsWithTheLabelFilter)
+{
+    open();
+    auto *producaoIni = w<ui::DateEdit>("edtDataProducaoIni");
+    click("ckbDataProducao");
+    EXPECT_EQ(producaoIni->date(), ServerNow.date());
+    EXPECT_EQ(w<ui::DateEdit>("edtDataProducaoFim")->date(), ServerNow.date());
+    EXPECT_EQ(QApplication::focusWidget(), producaoIni);
+
+    click("ckbDataAbate");   // slaughter dates wait for the user
+    EXPECT_TRUE(w<ui::DateEdit>("edtDataAbateIni")->isEnabled());
+    EXPECT_TRUE(w<ui::DateEdit>("edtDataAbateIni")->isBlank());
+    EXPECT_TRUE(w<ui::DateEdit>("edtDataAbateFim")->isBlank());
+
+    // The caption toggles its check box; packing dates take the time too.
+    QTest::mouseClick(w("lblDataEmbalagem"), Qt::LeftButton);
+    EXPECT_TRUE(w<QCheckBox>("ckbDataEmbalagem")->isChecked());
+    EXPECT_EQ(w<ui::DateEdit>("edtDataEmbalagemIni")->dateTime(), ServerNow);
+
+    // The label filter turns every date filter off but the packing date...
+    click("ckbEtiqueta");
+    for (const char *ckb : {"ckbDataProducao", "ckbDataAbate", "ckbDataBloqueio"})
+        EXPECT_FALSE(w<QCheckBox>(ckb)->isChecked()) << ckb;
+    EXPECT_TRUE(producaoIni->isBlank());
+    EXPECT_FALSE(producaoIni->isEnabled());
+    EXPECT_TRUE(w<QCheckBox>("ckbDataEmbalagem")->isChecked());
+    EXPECT_TRUE(w("edtEtiqueta")->isEnabled());
+
+    // ...and any date filter turns the label filter off.
+    w<QLineEdit>("edtEtiqueta")->setText(QStringLiteral("123"));
+    click("ckbDataBloqueio");
+    EXPECT_FALSE(w<QCheckBox>("ckbEtiqueta")->isChecked());
+    EXPECT_TRUE(w<QLineEdit>("edtEtiqueta")->text().isEmpty());
+    EXPECT_FALSE(w("edtEtiqueta")->isEnabled());
+    EXPECT_EQ(w<ui::DateEdit>("edtDataBloqueioIni")->date(), ServerNow.date());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_P(QualityWindow, TheSearchRequiresCompanyThenWarehouse)
+{
+    plant->label();
+    open();
+    click("B_Localizar");
+    type("edtEmpresa", QStringLiteral("1"));
+    EXPECT_EQ(text("lblEmpresa"), QStringLiteral("FRIGORIFICO TESTE LTDA"));
+    click("B_Localizar");
+    EXPECT_EQ(QApplication::focusWidget(), w("edtAlmoxarifado"));
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Atenção! Informe o campo Empresa!"),
+                                             QStringLiteral("Atenção! Informe o campo Almoxarifado!")}));
+    EXPECT_FALSE(list().isOpen());
+}
+
+TEST_P(QualityWindow, ASearchListsTheSituationsLabelsAndTheButtonsFollowTheRow)
+{
+    const qint64 livre1 = plant->label(), livre2 = plant->label();
+    const qint64 bloqueada = plant->label();
+    plant->block({bloqueada});
+    PlantFixture::Label outroAlmoxarifado;
+    outroAlmoxarifado.almoxarifado = PlantFixture::OutroAlmoxarifado;
+    plant->label(outroAlmoxarifado);
+    open();
+    struct Case {
+        const char *situacao;
+        std::set<qint64> rows;
+        bool bloquear, desbloquear;   // on the first row
+    };
+    for (const Case &c : {Case{"RdG_Situacao_0", {livre1, livre2}, true, false},
+                          Case{"RdG_Situacao_1", {bloqueada}, false, true},
+                          Case{"RdG_Situacao_2", {livre1, livre2, bloqueada}, true, true}}) {
+        SCOPED_TRACE(c.situacao);
+        search(c.situacao);
+        EXPECT_EQ(listed(), c.rows);
+        EXPECT_EQ(w("B_Bloquear")->isEnabled(), c.bloquear);
+        EXPECT_EQ(w("B_Desbloquear")->isEnabled(), c.desbloquear);
+    }
+    EXPECT_EQ(text("lblAlmoxarifado"), QStringLiteral("ESTOQUE PRODUTO ACABADO"));
+    test::saveScreenshot(window, QStringLiteral("TF_BloqueioProducao"));
+
+    // "Todos" enables both on every row; the blocked row shows its details.
+    grid().setCurrentRow(rowOf(bloqueada));
+    EXPECT_TRUE(w("B_Bloquear")->isEnabled() && w("B_Desbloquear")->isEnabled());
+    EXPECT_TRUE(w("Spb_DetalhesBloqueio")->isEnabled());
+    QString historico;
+    WhenModal<quality::TF_BloqueioProducaoDetalheEtiqueta> detalhe([&](quality::TF_BloqueioProducaoDetalheEtiqueta *d) {
+        historico = d->Qr_HistBloqueioLoteEntrada().value(QStringLiteral("NUMERO_DOCUMENTO")).toString();
+        d->reject();
+    });
+    click("Spb_DetalhesBloqueio");
+    EXPECT_TRUE(detalhe.shown);
+    EXPECT_EQ(historico, QStringLiteral("DOC-1"));   // the block history row of that label
+    grid().setCurrentRow(rowOf(livre1));
+    EXPECT_FALSE(w("Spb_DetalhesBloqueio")->isEnabled());
+
+    grid().setTicked(rowOf(livre1), true);
+    EXPECT_EQ(text("Lbl_QtdeSelecionado"), QStringLiteral("1,00"));
+    EXPECT_EQ(text("Lbl_PesoSelecionado"), QStringLiteral("10,500"));
+    click("B_LimparFiltro");   // closes the list: buttons off, totals back to 0
+    EXPECT_FALSE(list().isOpen());
+    for (const char *name : {"B_Bloquear", "B_Desbloquear", "Spb_DetalhesBloqueio"})
+        EXPECT_FALSE(w(name)->isEnabled()) << name;
+    EXPECT_EQ(text("Lbl_QtdeSelecionado"), QStringLiteral("0,00"));
+    EXPECT_EQ(text("Lbl_PesoSelecionado"), QStringLiteral("0,000"));
+    EXPECT_EQ(w<ui::NumEdit>("edtEmpresa")->Value(), 1);   // the company stays
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_P(QualityWindow, SelectAllTicksEveryRowOrOnlyThoseTheGridFilterShows)
+{
+    for (int i = 0; i < 120; ++i)
+        plant->label();
+    open();
+    search();
+    ASSERT_EQ(list().rowCount(), 120);
+
+    click("b_SelecionarTodos");
+    EXPECT_EQ(ticked(), 120);
+    EXPECT_EQ(text("Lbl_QtdeSelecionado"), QStringLiteral("120,00"));
+    EXPECT_EQ(text("Lbl_PesoSelecionado"), QStringLiteral("1.260,000"));
+    click("b_DesmarcarTodos");
+    EXPECT_EQ(ticked(), 0);
+    EXPECT_EQ(text("Lbl_QtdeSelecionado"), QStringLiteral("0,00"));
+
+    // A grid filter showing three rows: only those are ticked.
+    QStringList tres;
+    for (int row = 0; row < 3; ++row)
+        tres << list().value(row, list().fieldIndex(QStringLiteral("NUMERO_CAIXA"))).toString();
+    grid().setColumnFilter(QStringLiteral("NUMERO_CAIXA"), tres);
+    click("b_SelecionarTodos");
+    EXPECT_EQ(ticked(), 3);
+    EXPECT_EQ(text("Lbl_QtdeSelecionado"), QStringLiteral("3,00"));
+    grid().clearFilters();
+
+    // Inverting twice gives back every tick.
+    std::vector<bool> antes;
+    for (int row = 0; row < list().rowCount(); ++row)
+        antes.push_back(grid().isTicked(row));
+    click("b_InverterSelecao");
+    EXPECT_EQ(ticked(), 117);
+    click("b_InverterSelecao");
+    for (int row = 0; row < list().rowCount(); ++row)
+        EXPECT_EQ(grid().isTicked(row), antes[row]) << row;
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_P(QualityWindow, BlockingThreeLabelsWritesOneBlockAndSearchesAgain)
+{
+    const qint64 a = plant->label(), b = plant->label(), c = plant->label(), livre = plant->label();
+    open();
+    search();
+    for (qint64 label : {a, b, c})
+        grid().setTicked(rowOf(label), true);
+    messages.answer(true);
+    WhenModal<quality::TF_BloqueioProducaoDetalhe> dialog([](quality::TF_BloqueioProducaoDetalhe *d) {
+        EXPECT_EQ(d->tipoOperacao, QStringLiteral("B"));
+        EXPECT_EQ(d->V_CodigoEmpresa, PlantFixture::Empresa);
+        EXPECT_EQ(d->V_TipoOperacaoDocumento, 0);
+        d->edtSetorResponsavel()->setText(QString::number(PlantFixture::CodigoSetor));
+        d->edtMotivoBloqueio()->setText(QString::number(PlantFixture::CodigoMotivoBloqueio));
+        d->Edt_NumeroDocumento()->setText(QStringLiteral("DOC-9"));
+        d->B_Bloquear()->click();
+    });
+
+    click("B_Bloquear");
+
+    ASSERT_TRUE(dialog.shown);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Confirma o Bloqueio dos Produtos selecionados?")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BLOQUEIO_LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = 'DOC-9' AND CODIGO_EMPRESA = 1"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM HIST_BLOQUEIO_LOTE_ENTRADA H JOIN BLOQUEIO_LOTE_ENTRADA B "
+                    "ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA WHERE H.BLOQUEADO = 1"),
+              3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE BLOQUEADO = 1"), 3);
+    // Searched again: the blocked labels left the "Desbloqueados" list.
+    EXPECT_EQ(listed(), std::set<qint64>{livre});
+}
+
+TEST_P(QualityWindow, SelectionsThatDoNotFitAreRefusedAndWriteNothing)
+{
+    const qint64 livre = plant->label(), bloqueada = plant->label(), expedida = plant->label();
+    plant->ship(expedida);
+    plant->block({bloqueada});
+    const qint64 blocos = count("SELECT COUNT(*) FROM BLOQUEIO_LOTE_ENTRADA");
+    open();
+    struct Case {
+        std::vector<qint64> ticks;
+        const char *action;
+        QString message;
+    };
+    const QString statusMessage = QStringLiteral(
+        "ATENÇÃO! É necessário selecionar somente Produto(s) com Status (Produzida | Devolvida | Recepcionada) para "
+        "realizar esta operação. Por favor verifique.");
+    for (const Case &c : {
+             Case{{livre, bloqueada}, "B_Bloquear",
+                  QStringLiteral("Não é permitido selecionar etiquetas Bloqueadas e Desbloqueadas ao mesmo tempo! "
+                                 "Por favor, refaça a seleção!")},
+             Case{{expedida}, "B_Bloquear", statusMessage},
+             Case{{bloqueada}, "B_Bloquear",
+                  QStringLiteral("Para utilizar o botão \"Bloquear\" é necessário selecionar registros "
+                                 "desbloqueados! Por favor, refaça a seleção!")},
+             Case{{bloqueada}, "B_Desbloquear",
+                  QStringLiteral("Para desbloquear etiquetas que possuem Número de Documento, utilize a aba "
+                                 "Documentos Bloqueados! Por favor, refaça a seleção!")},
+             Case{{}, "B_Bloquear",
+                  QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!")},
+         }) {
+        SCOPED_TRACE(c.message.toStdString());
+        w<QRadioButton>("RdG_SituacaoEtiquetas_1")->setChecked(true);   // shipped boxes too
+        search("RdG_Situacao_2");
+        for (qint64 label : c.ticks)
+            grid().setTicked(rowOf(label), true);
+        messages.clear();
+        WhenModal<QDialog> dialog([](QDialog *d) { d->reject(); });
+        click(c.action);
+        EXPECT_EQ(messages.texts(), QStringList{c.message});
+        EXPECT_FALSE(dialog.shown);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BLOQUEIO_LOTE_ENTRADA"), blocos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE BLOQUEADO = 1"), 1);
+}
+
+TEST_P(QualityWindow, LeavingTheLabelFieldFindsItsPlaceAndListsIt)
+{
+    PlantFixture::Label spec;
+    spec.numeroCaixa = QStringLiteral("77001234");
+    spec.produto = PlantFixture::Produto2;
+    const qint64 label = plant->label(spec);
+    plant->label();
+    open();
+    click("ckbEtiqueta");
+    type("edtEtiqueta", QStringLiteral("77001234"));
+
+    EXPECT_EQ(w<ui::NumEdit>("edtEmpresa")->Value(), PlantFixture::Empresa);
+    EXPECT_EQ(text("lblEmpresa"), QStringLiteral("FRIGORIFICO TESTE LTDA"));
+    EXPECT_EQ(w<ui::NumEdit>("edtAlmoxarifado")->Value(), PlantFixture::Almoxarifado);
+    EXPECT_EQ(w<ui::NumEdit>("edtProduto")->Value(), PlantFixture::CodigoProduto2);
+    EXPECT_EQ(text("txtProduto"), QStringLiteral("ALCATRA BOVINA"));
+    EXPECT_EQ(listed(), std::set<qint64>{label});
+    EXPECT_FALSE(window->vExecutandoOnExit);
+
+    // A label that is not there empties what it had filled.
+    type("edtEtiqueta", QStringLiteral("99999999"));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ATENÇÃO! Etiqueta não localizada. Por favor verifique.")});
+    EXPECT_EQ(w<ui::NumEdit>("edtEmpresa")->Value(), 0);
+    EXPECT_EQ(text("lblEmpresa"), QStringLiteral("<Todas>"));
+    EXPECT_EQ(text("lblAlmoxarifado"), QStringLiteral("<Todos>"));
+    EXPECT_EQ(text("txtProduto"), QStringLiteral("<Todos>"));
+}
+
+TEST_P(QualityWindow, LinksShowThePanelsAndTheNoLineBoxTurnsTheLineOff)
+{
+    open();
+    struct Case {
+        const char *link, *panel, *shown, *hidden;
+    };
+    for (const Case &c : {Case{"lblMostrarMenosMais", "pnlFiltros2", "Mostar Menos", "Mostar Mais"},
+                          Case{"lblMostrarRastreioOrigem", "pnlFiltrosRastreioOrigem", "Ocultar Rastreio Origem",
+                               "Mostrar Rastreio Origem"}}) {
+        QTest::mouseClick(w(c.link), Qt::LeftButton);
+        EXPECT_TRUE(w(c.panel)->isVisible()) << c.panel;
+        EXPECT_EQ(text(c.link), QLatin1String(c.shown));
+        QTest::mouseClick(w(c.link), Qt::LeftButton);
+        EXPECT_FALSE(w(c.panel)->isVisible()) << c.panel;
+        EXPECT_EQ(text(c.link), QLatin1String(c.hidden));
+    }
+
+    type("edtLinhaProd", QString::number(PlantFixture::Linha));
+    EXPECT_EQ(text("lblLinhaProd"), QStringLiteral("DESOSSA BOVINOS"));
+    click("ckbxListarSomenteProdSemLinha");
+    EXPECT_FALSE(w("edtLinhaProd")->isEnabled());
+    EXPECT_EQ(w<ui::NumEdit>("edtLinhaProd")->Value(), 0);
+    EXPECT_EQ(text("lblLinhaProd"), QStringLiteral("<Todas>"));
+
+    // The warehouse search needs a company; unknown codes keep the placeholder.
+    click("btnAlmoxarifado");
+    EXPECT_EQ(QApplication::focusWidget(), w("edtEmpresa"));
+    type("edtEmpresa", QStringLiteral("1"));
+    type("edtAlmoxarifado", QStringLiteral("99"));
+    EXPECT_EQ(text("lblAlmoxarifado"), QStringLiteral("<Todos>"));
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("A empresa deve ser informada para realizar esta pesquisa."),
+                                             QStringLiteral("Almoxarifado inválido ou não cadastrado no Sistema!")}));
+}
+
+QC_INSTANTIATE_ENGINES(QualityWindow);
+
+} // namespace
