@@ -23,8 +23,8 @@ struct OperacaoBloqueio {
 //    number and text; a history row BLOQUEADO 1 of that block for each label
 //    of key 1; their flags 1;
 //  - release of labels (key 1): a history row BLOQUEADO 0 without a block for
-//    each label; their flags 0; an open block none of whose labels stays
-//    blocked is released with them;
+//    each label; their flags 0; the block rows are not touched (a block stays
+//    open until the blocked-documents tab releases it);
 //  - release of blocks (key 9): each open block gets the release (sector,
 //    reason, opinion, user, date); each label still held by one of them (its
 //    latest history row is that block's BLOQUEADO 1 row and its flag is 1)

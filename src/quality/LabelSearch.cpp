@@ -163,12 +163,14 @@ std::optional<LabelLocation> LocalizaEtiqueta(const QString &fieldText)
     query.setText(sqlResource(QStringLiteral(":/quality/Q_LocalizaEtiqueta.sql")));
     const QString trimmed = fieldText.trimmed();
     if (trimmed.startsWith(QLatin1Char('P'))) {
-        // The server would refuse to read "PX" as a number: such a pallet
-        // does not exist, whatever the engine.
-        static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]+$"));
-        const QString pallet = trimmed.mid(1).trimmed();
-        if (!wholeNumber.match(pallet).hasMatch())
+        // The server would refuse to read "PX" as a number, or one of more
+        // digits than a pallet identifier has: such a pallet does not exist,
+        // whatever the engine.
+        static const QRegularExpression wholeNumber(QStringLiteral("^0*([0-9]{1,18})$"));
+        const QRegularExpressionMatch number = wholeNumber.match(trimmed.mid(1).trimmed());
+        if (!number.hasMatch())
             return std::nullopt;
+        const QString pallet = number.captured(1);
         AtivaFiltros(query, {QStringLiteral("P_ETIQUETA")}, false);
         query.param(QStringLiteral("ID_PALLET")).setAsString(pallet);
     } else {

@@ -2,6 +2,8 @@
 -- block on; the search switches them all off and then on one by one.
 -- The window count QUANTIDADE_ETIQUETA stands in the outer select so that it
 -- counts the rows left after every filter, the outer blocks included.
+-- An empty SIF text counts as none, as on the product's server, where an
+-- empty text was NULL.
 SELECT TMP.*,
        COUNT(*) OVER (PARTITION BY TMP.NUMERO_CAIXA) AS QUANTIDADE_ETIQUETA
   FROM (SELECT CAST(:selecionar AS INTEGER) AS SELECIONADO,
@@ -49,12 +51,12 @@ SELECT TMP.*,
                SUBSTR(CASE
                         WHEN COALESCE(TRIM(IT.RASTREABILIDADE), '') = ''
                           THEN formata_cod_rastreabilidade(COALESCE(LP.CODIGO_EMPRESA, AL.CODIGO_EMPRESA),
-                                                           COALESCE(LP.SIF, E.SIF),
+                                                           COALESCE(NULLIF(LP.SIF, ''), E.SIF),
                                                            COALESCE(LE.DATA_ABATE, LE.DATA_PRODUCAO))
                         ELSE reformata_cod_rastreabilidade(COALESCE(E.CODIGO_EMPRESA, AL.CODIGO_EMPRESA),
                                                            IT.RASTREABILIDADE)
                       END, 1, 20) AS CODIGO_RASTREABILIDADE,
-               COALESCE(LE.CODIGO_SIF, LP.SIF, E.SIF) AS SIF,
+               COALESCE(NULLIF(LE.CODIGO_SIF, ''), NULLIF(LP.SIF, ''), E.SIF) AS SIF,
                CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.DATA_OPERACAO END AS DATA_BLOQUEIO,
                CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.USUARIO END AS USUARIO_BLOQUEIO,
                CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.DESCRICAO_SETOR_INDUSTRIA END AS DESCRICAO_SETOR_INDUSTRIA,

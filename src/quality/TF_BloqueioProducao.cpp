@@ -39,8 +39,16 @@ QString sqlSection(const QString &name)
     return sqlResource(QStringLiteral(":/quality/TF_BloqueioProducao.sql"), name);
 }
 
+// A typed code as a whole number; one beyond the range of the identifiers
+// stays beyond it (and matches nothing) instead of wrapping around.
+qint64 inteiro(double value)
+{
+    constexpr double limite = 9.0e18;
+    return value >= limite ? qint64(limite) : value <= -limite ? -qint64(limite) : qint64(value);
+}
+
 // A code the window writes into a statement: a whole number, 0 for none.
-QString codigo(double value) { return QString::number(value > 0 ? qint64(value) : 0); }
+QString codigo(double value) { return QString::number(value > 0 ? inteiro(value) : 0); }
 
 // A value chosen in the search dialog as the edit shows it.
 QString textoEscolhido(const QVariant &value)
@@ -48,9 +56,10 @@ QString textoEscolhido(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
+        return QString::number(inteiro(value.toDouble()));
     case QMetaType::LongLong:
     case QMetaType::Int:
-        return QString::number(qint64(value.toDouble()));
+        return QString::number(value.toLongLong());
     default:
         return value.toString();
     }
@@ -102,6 +111,9 @@ TF_BloqueioProducao::~TF_BloqueioProducao()
     // The grid goes after the window's own destructor body: let it drop the
     // query first.
     m_ui->cxGridLoteEntrada->setQuery(nullptr);
+    // Labels still send events while the base destructors delete them, after
+    // m_ui is gone: their filter goes first.
+    delete m_labelEvents;
 }
 
 ui::DataGrid &TF_BloqueioProducao::grid() const { return *m_ui->cxGridLoteEntrada; }
@@ -199,10 +211,10 @@ void TF_BloqueioProducao::FormCreate()
     connect(u.ckbEtiqueta, &QCheckBox::clicked, this, ui::guarded(this, &TF_BloqueioProducao::ckbEtiquetaClick));
     connect(u.ckbxListarSomenteProdSemLinha, &QCheckBox::clicked, this,
             ui::guarded(this, &TF_BloqueioProducao::ckbxListarSomenteProdSemLinhaClick));
-    auto *labelEvents = new LabelEvents(this, [this](QLabel *label, QEvent *event) { labelEvent(label, event); });
+    m_labelEvents = new LabelEvents(this, [this](QLabel *label, QEvent *event) { labelEvent(label, event); });
     for (QLabel *label : {u.lblDataProducao, u.lblDataAbate, u.lblDataEmbalagem, u.lblDataBloqueio,
                           u.lblMostrarMenosMais, u.lblMostrarRastreioOrigem})
-        label->installEventFilter(labelEvents);
+        label->installEventFilter(m_labelEvents);
     for (QLabel *link : {u.lblMostrarMenosMais, u.lblMostrarRastreioOrigem})
         estiloLink(link, QStringLiteral("navy"), false);
 
@@ -211,10 +223,7 @@ void TF_BloqueioProducao::FormCreate()
 
     // Selection and the list's own buttons.
     connect(u.cxGridLoteEntrada, &ui::DataGrid::tickChanged, this, ui::guarded(this, [this] { TotalizarSelecao(0); }));
-    connect(u.cxGridLoteEntrada, &ui::DataGrid::rowDoubleClicked, this, ui::guarded(this, [this] {
-                if (m_ui->Spb_DetalhesBloqueio->isEnabled())
-                    Spb_DetalhesBloqueioClick();
-            }));
+    // A double click on a label row joins B_ConsultaEtiqueta once the label inquiry window exists.
     connect(u.Spb_DetalhesBloqueio, &QAbstractButton::clicked, this,
             ui::guarded(this, &TF_BloqueioProducao::Spb_DetalhesBloqueioClick));
     connect(u.b_SelecionarTodos, &QAbstractButton::clicked, this, ui::guarded(this, [this] { MarcarEtiquetas(1); }));
@@ -607,7 +616,7 @@ void TF_BloqueioProducao::edtEmpresaExit()
         return;
     }
     const QVariant nome = BuscaCodigo(QStringLiteral("ORBEX_FIS.Empresa"), QStringLiteral("Razao_Social"),
-                                      QStringLiteral("Codigo_empresa"), QString(), qint64(empresa));
+                                      QStringLiteral("Codigo_empresa"), QString(), inteiro(empresa));
     if (nome.isNull()) {
         ui::warning(QStringLiteral("Empresa não Encontrada!"));
         u.edtEmpresa->clear();
@@ -643,7 +652,7 @@ void TF_BloqueioProducao::edtAlmoxarifadoExit()
     }
     const QVariant nome = BuscaCodigo(QStringLiteral("ORBEX_MAT.V_ALMOXARIFADO"), QStringLiteral("NOME"),
                                       QStringLiteral("CODIGO_ALMOXARIFADO"),
-                                      QStringLiteral("CODIGO_EMPRESA = ") + codigo(empresa), qint64(almoxarifado));
+                                      QStringLiteral("CODIGO_EMPRESA = ") + codigo(empresa), inteiro(almoxarifado));
     if (nome.isNull()) {
         ui::warning(QStringLiteral("Almoxarifado inválido ou não cadastrado no Sistema!"));
         u.edtAlmoxarifado->setFocus(Qt::OtherFocusReason);
@@ -672,7 +681,7 @@ void TF_BloqueioProducao::edtLinhaProdExit()
         return;
     }
     const QVariant descricao = BuscaCodigo(QStringLiteral("orbex_pcp.linha_producao"), QStringLiteral("descricao"),
-                                           QStringLiteral("id_linha_producao"), QString(), qint64(linha));
+                                           QStringLiteral("id_linha_producao"), QString(), inteiro(linha));
     if (descricao.isNull()) {
         ui::warning(QStringLiteral("Linha de produção inválida ou não cadastrada no Sistema!"));
         u.edtLinhaProd->setFocus(Qt::OtherFocusReason);
@@ -701,7 +710,7 @@ void TF_BloqueioProducao::edtOrdemProducaoExit()
         return;
     }
     const QVariant descricao = BuscaCodigo(QStringLiteral("orbex_pcp.tabela_pcp"), QStringLiteral("descricao"),
-                                           QStringLiteral("id_tabela_pcp"), QString(), qint64(ordem));
+                                           QStringLiteral("id_tabela_pcp"), QString(), inteiro(ordem));
     if (descricao.isNull()) {
         ui::warning(QStringLiteral("Ordem de produção inválida ou não cadastrada no Sistema!"));
         u.edtOrdemProducao->setFocus(Qt::OtherFocusReason);

@@ -108,7 +108,9 @@ private:
     // --- label search
     void B_LocalizarClick();
     void LocalizarEtiquetas();
-    void edtEtiquetaExit();
+    // The label field's lookup; true when it took a pallet code and ran the
+    // pallet's own search.
+    bool edtEtiquetaExit();
     void validarDatas();
     void verificarOrigens();
     void Q_LoteEntradaAfterOpen();
@@ -130,6 +132,7 @@ private:
     static CamposSelecao camposEtiquetas();
 
     std::unique_ptr<Ui::TF_BloqueioProducao> m_ui;
+    QObject *m_labelEvents = nullptr;   // the hover and click filter of the date captions and links
     lookup::LookupFields *m_lookups = nullptr;
     db::Query *m_linha = nullptr;
     db::Query *m_loteEntrada = nullptr;

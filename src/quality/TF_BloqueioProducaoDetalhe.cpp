@@ -177,16 +177,18 @@ void TF_BloqueioProducaoDetalhe::Executa()
         ExecutaBloqueioDesbloqueio(*database, operacao);
         database->commit();
     } catch (const std::exception &failure) {
-        ui::error(QStringLiteral("Falha ao ") + (bloqueio() ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear"))
-                  + QStringLiteral(" os Produtos da Produção!") + QLatin1Char('\n') + QString::fromUtf8(failure.what()));
         // Only a transaction of our own is ours to undo: one the session had
-        // already open (the host's) is left to its owner.
+        // already open (the host's) is left to its owner, untouched. Ours is
+        // undone before the message waits for the user, so that the labels
+        // it touched are not left locked for the other workstations meanwhile.
         if (started) {
             try {
                 database->rollback();
             } catch (...) {
             }
         }
+        ui::error(QStringLiteral("Falha ao ") + (bloqueio() ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear"))
+                  + QStringLiteral(" os Produtos da Produção!") + QLatin1Char('\n') + QString::fromUtf8(failure.what()));
         reject();
         return;
     }

@@ -20,6 +20,7 @@
 #include "ui_TF_BloqueioProducao.h"
 
 #include <QScopeGuard>
+#include <cmath>
 #include <vector>
 
 namespace orbex::quality {
@@ -104,7 +105,7 @@ void TF_BloqueioProducao::verificarOrigens()
         {!u.edtLoteOrigem->text().isEmpty(), QStringLiteral("LOTE"), QStringLiteral("Lote Origem"), u.edtLoteOrigem->text()},
         {u.edtSIFOrigem->Value() > 0, QStringLiteral("SIF"), QStringLiteral("SIF Origem"), u.edtSIFOrigem->text()},
     };
-    const QString ordemTexto = QString::number(qint64(ordem));
+    const QString ordemTexto = QString::number(std::floor(ordem), 'f', 0);
     for (const auto &origem : origens) {
         if (!origem.dado)
             continue;
@@ -127,9 +128,13 @@ void TF_BloqueioProducao::LocalizarEtiquetas()
 
     LabelFilters filtros;
     // A label number first finds its company, warehouse and product (and may
-    // search by itself); then it filters with the field as it is now.
+    // search by itself); then it filters with the field as it is now. A
+    // pallet code is done once its lookup has listed the pallet: the label
+    // field it leaves empty would filter on an empty number, which lists
+    // nothing.
     if (!u.edtEtiqueta->text().trimmed().isEmpty()) {
-        edtEtiquetaExit();
+        if (edtEtiquetaExit())
+            return;
         filtros.etiqueta = u.edtEtiqueta->text();
     }
     if (u.edtEmpresa->Value() == 0)
@@ -181,12 +186,12 @@ void TF_BloqueioProducao::LocalizarEtiquetas()
     m_loteEntrada->open();
 }
 
-void TF_BloqueioProducao::edtEtiquetaExit()
+bool TF_BloqueioProducao::edtEtiquetaExit()
 {
     Ui::TF_BloqueioProducao &u = *m_ui;
     const QString texto = u.edtEtiqueta->text();
     if (texto.trimmed().isEmpty())
-        return;
+        return false;
     const auto fim = qScopeGuard([this] { vExecutandoOnExit = false; });
     const QString aparado = texto.trimmed();
     const bool pallet = aparado.startsWith(QLatin1Char('P'));
@@ -200,7 +205,7 @@ void TF_BloqueioProducao::edtEtiquetaExit()
         edtEmpresaExit();
         edtAlmoxarifadoExit();
         m_lookups->edtExit(u.edtProduto);
-        return;
+        return false;
     }
     u.edtEmpresa->setValue(local->empresa);
     edtEmpresaExit();
@@ -214,17 +219,18 @@ void TF_BloqueioProducao::edtEtiquetaExit()
         u.edtEtiqueta->clear();
     }
     if (vExecutandoOnExit)
-        return;
+        return false;
     vExecutandoOnExit = true;
     // Its own search ends quietly: what it warned stays warned.
     try {
-        LocalizarEtiquetas();
+        B_LocalizarClick();
     } catch (...) {
     }
     if (pallet) {
         u.edtPallet->clear();
         m_lookups->edtExit(u.edtPallet);
     }
+    return pallet;
 }
 
 // --------------------------------------------------- buttons and the list
@@ -284,11 +290,11 @@ void TF_BloqueioProducao::MarcarEtiquetas(int valor)
     Ui::TF_BloqueioProducao &u = *m_ui;
     if (!m_loteEntrada->isOpen())
         return;   // nothing listed, nothing to tick
+    const ui::WaitCursor ampulheta;
     TotaisSelecao totais;
     if (!grid().hasFilter()) {
         // Every row comes back ticked or unticked from the server: the same
         // statement and parameters, only `selecionar` changed.
-        const ui::WaitCursor ampulheta;
         m_loteEntrada->close();
         m_loteEntrada->param(QStringLiteral("selecionar")).setAsInteger(valor);
         m_loteEntrada->open();
@@ -305,6 +311,7 @@ void TF_BloqueioProducao::InverterEtiquetas()
 {
     if (!m_loteEntrada->isOpen())
         return;
+    const ui::WaitCursor ampulheta;
     const TotaisSelecao totais = InverteSelecao(grid(), camposEtiquetas());
     MostraTotais(m_ui->Lbl_QtdeSelecionado, m_ui->Lbl_PesoSelecionado, totais);
 }
@@ -365,6 +372,7 @@ bool TF_BloqueioProducao::PrepararListaSelecionados(const QString &operacao)
     if (!abaEtiquetasAtiva() || !m_loteEntrada->isOpen())
         return false;
     // Every row of the list, not only those the grid shows; the cursor stays.
+    const ui::WaitCursor ampulheta;
     const db::Query &q = *m_loteEntrada;
     const int selecionado = q.fieldIndex(QStringLiteral("SELECIONADO"));
     const int status = q.fieldIndex(QStringLiteral("STATUS"));

@@ -27,6 +27,22 @@ using test::PlantFixture;
 using Kind = ui::MessageKind;
 using Message = ui::ScriptedMessages::Message;
 
+// Records, for each message, whether the session still had a transaction
+// open while the message waited for the user.
+class MensagensComTransacao : public ui::ScriptedMessages {
+public:
+    explicit MensagensComTransacao(db::Database &database) : m_database(database) {}
+    void show(Kind kind, const QString &text) override
+    {
+        emTransacao << m_database.inTransaction();
+        ScriptedMessages::show(kind, text);
+    }
+    QList<bool> emTransacao;
+
+private:
+    db::Database &m_database;
+};
+
 struct Entrada {
     QString operacao;
     QString setor, motivo, documento, parecer;
@@ -233,7 +249,7 @@ TEST_P(BloqueioProducaoDetalhe, ABlockCommitsAndAcceptsAFailureRollsBackAndRejec
     const Entrada entrada{"B", QString::number(PlantFixture::CodigoSetor),
                           QString::number(PlantFixture::CodigoMotivoBloqueio), "NF 4711", "Amostra em análise"};
     {
-        ui::ScriptedMessages messages;
+        MensagensComTransacao messages(db());
         const QStringList antes = snapshot();
         auto d = dialogo(QStringLiteral("B"));
         // The two lookups, the block's identifier, the block row, then its history rows fail.
@@ -241,7 +257,8 @@ TEST_P(BloqueioProducaoDetalhe, ABlockCommitsAndAcceptsAFailureRollsBackAndRejec
         EXPECT_FALSE(aindaAberto);
         EXPECT_EQ(messages.messages(),
                   (QList<Message>{{Kind::Error, QStringLiteral("Falha ao Bloquear os Produtos da Produção!\nfalha simulada")}}));
-        EXPECT_FALSE(db().inTransaction());
+        // Rolled back before the message waits for the user: nothing stays locked meanwhile.
+        EXPECT_EQ(messages.emTransacao, (QList<bool>{false}));
         EXPECT_EQ(snapshot(), antes);
     }
     {
@@ -256,6 +273,29 @@ TEST_P(BloqueioProducaoDetalhe, ABlockCommitsAndAcceptsAFailureRollsBackAndRejec
                                                      "WHERE NUMERO_DOCUMENTO = 'NF 4711' AND BLOQUEADO = 1")),
                   2);
     }
+}
+
+// A transaction the host already had open on the shared connection is not
+// the dialog's: the dialog refuses to run inside it, and neither commits nor
+// rolls back the host's work.
+TEST_P(BloqueioProducaoDetalhe, AHostTransactionAlreadyOpenIsRefusedAndLeftToTheHost)
+{
+    db().startTransaction();
+    const qint64 doHost = fx->label();
+    const QStringList antes = snapshot();
+    ui::ScriptedMessages messages;
+    auto d = dialogo(QStringLiteral("B"));
+    EXPECT_EQ(executa(*d, {"B", QString::number(PlantFixture::CodigoSetor),
+                           QString::number(PlantFixture::CodigoMotivoBloqueio), "NF 4711", ""}),
+              QDialog::Rejected);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].kind, Kind::Error);
+    EXPECT_TRUE(messages.messages()[0].text.startsWith(QStringLiteral("Falha ao Bloquear os Produtos da Produção!\n")));
+    ASSERT_TRUE(db().inTransaction());
+    EXPECT_EQ(snapshot(), antes);
+    db().commit();
+    EXPECT_EQ(test::count(db(), QStringLiteral("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = %1").arg(doHost)),
+              1);
 }
 
 TEST_P(BloqueioProducaoDetalhe, SairAndEscWriteNothing)

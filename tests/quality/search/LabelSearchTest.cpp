@@ -249,6 +249,8 @@ TEST_P(LabelSearchTest, RowsCarryTheirComputedColumns)
         s.ordemVenda = p.salesOrder();
     });
     p.block({blocked}, QStringLiteral("DOC-9"), QDateTime(Dia5, QTime(10, 30)));
+    // An empty label SIF is no SIF: the line's stands in.
+    db().executeDirect(QStringLiteral("UPDATE LOTE_ENTRADA SET CODIGO_SIF = '' WHERE ID_LOTE_ENTRADA = %1").arg(line));
     const auto query = search(base());
 
     EXPECT_EQ(valueOf(*query, line, "DS_LINHA_PRODUCAO").toString(), QStringLiteral("5 - DESOSSA BOVINOS"));
@@ -256,6 +258,7 @@ TEST_P(LabelSearchTest, RowsCarryTheirComputedColumns)
     EXPECT_EQ(valueOf(*query, line, "SITUACAO_BLOQUEIO").toLongLong(), 0);
     EXPECT_TRUE(valueOf(*query, line, "DATA_BLOQUEIO").isNull());
     EXPECT_EQ(valueOf(*query, line, "CODIGO_RASTREABILIDADE").toString(), QStringLiteral("1234-261201-01"));
+    EXPECT_EQ(valueOf(*query, line, "SIF").toString(), QStringLiteral("1234"));
     EXPECT_EQ(valueOf(*query, line, "CODIGO_PRODUTO").toLongLong(), PlantFixture::CodigoProduto);
     EXPECT_FALSE(valueOf(*query, line, "ID_RECEPCAO_PRODUTO").isNull());
 
@@ -409,10 +412,11 @@ TEST_P(LabelSearchTest, LabelLookupByNumberOrPallet)
     EXPECT_EQ(byPallet->empresa, PlantFixture::Empresa);
     EXPECT_EQ(byPallet->almoxarifado, PlantFixture::OutroAlmoxarifado);
     EXPECT_EQ(byPallet->codigoProduto, PlantFixture::CodigoProduto2);
+    EXPECT_TRUE(LocalizaEtiqueta(QStringLiteral("P000%1").arg(pallet)));
 
     for (const QString &text : {QStringLiteral("801"), QStringLiteral("802"), QStringLiteral(" 800"),
                                QStringLiteral("PX"), QStringLiteral("P"), QStringLiteral("P%1X").arg(pallet),
-                               QStringLiteral("P99999")}) {
+                               QStringLiteral("P99999"), QStringLiteral("P9999999999999999999")}) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_FALSE(LocalizaEtiqueta(text));
     }

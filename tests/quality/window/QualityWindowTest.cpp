@@ -12,6 +12,8 @@
 #include "support/PlantFixture.h"
 #include "support/Screenshots.h"
 #include "support/ServerDatabase.h"
+#include "lookup/dialogs/TF_PesquisaGlobal5.h"
+#include "ui/export/ExportaGridExcel.h"
 #include "ui/ScriptedMessages.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/widgets/DateEdit.h"
@@ -23,8 +25,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QFile>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -121,6 +126,12 @@ protected:
         QTest::keyClick(edit, Qt::Key_Tab);
     }
     void click(const char *button) { w<QAbstractButton>(button)->click(); }
+    // Shows the extra filters and the origin filters.
+    void showAllFilters()
+    {
+        QTest::mouseClick(w("lblMostrarMenosMais"), Qt::LeftButton);
+        QTest::mouseClick(w("lblMostrarRastreioOrigem"), Qt::LeftButton);
+    }
     // Company 1, warehouse 10 and a search.
     void search(const char *situacao = "RdG_Situacao_0")
     {
@@ -284,6 +295,12 @@ TEST_P(QualityWindow, ASearchListsTheSituationsLabelsAndTheButtonsFollowTheRow)
     click("Spb_DetalhesBloqueio");
     EXPECT_TRUE(detalhe.shown);
     EXPECT_EQ(historico, QStringLiteral("DOC-1"));   // the block history row of that label
+    {
+        // A double click waits for the label inquiry window: it opens nothing yet.
+        WhenModal<QDialog> nada([](QDialog *d) { d->reject(); });
+        emit grid().rowDoubleClicked(rowOf(bloqueada));
+        EXPECT_FALSE(nada.shown);
+    }
     grid().setCurrentRow(rowOf(livre1));
     EXPECT_FALSE(w("Spb_DetalhesBloqueio")->isEnabled());
 
@@ -345,6 +362,9 @@ TEST_P(QualityWindow, BlockingThreeLabelsWritesOneBlockAndSearchesAgain)
     search();
     for (qint64 label : {a, b, c})
         grid().setTicked(rowOf(label), true);
+    // Ticked rows a grid filter hides are blocked too.
+    grid().setColumnFilter(QStringLiteral("NUMERO_CAIXA"),
+                           {list().value(rowOf(a), list().fieldIndex(QStringLiteral("NUMERO_CAIXA"))).toString()});
     messages.answer(true);
     WhenModal<quality::TF_BloqueioProducaoDetalhe> dialog([](quality::TF_BloqueioProducaoDetalhe *d) {
         EXPECT_EQ(d->tipoOperacao, QStringLiteral("B"));
@@ -368,6 +388,32 @@ TEST_P(QualityWindow, BlockingThreeLabelsWritesOneBlockAndSearchesAgain)
     EXPECT_EQ(count("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE BLOQUEADO = 1"), 3);
     // Searched again: the blocked labels left the "Desbloqueados" list.
     EXPECT_EQ(listed(), std::set<qint64>{livre});
+}
+
+TEST_P(QualityWindow, ReleasingALabelWithoutDocumentWritesItsReleaseAndSearchesAgain)
+{
+    const qint64 bloqueada = plant->label(), outra = plant->label();
+    plant->block({bloqueada, outra}, QString());
+    open();
+    search("RdG_Situacao_1");
+    grid().setTicked(rowOf(bloqueada), true);
+    messages.answer(true);
+    WhenModal<quality::TF_BloqueioProducaoDetalhe> dialog([](quality::TF_BloqueioProducaoDetalhe *d) {
+        EXPECT_EQ(d->tipoOperacao, QStringLiteral("D"));
+        EXPECT_EQ(d->V_TipoOperacaoDocumento, 0);
+        d->edtSetorResponsavel()->setText(QString::number(PlantFixture::CodigoSetor));
+        d->edtMotivoBloqueio()->setText(QString::number(PlantFixture::CodigoMotivoDesbloqueio));
+        d->Memo_Observacao()->setPlainText(QStringLiteral("ANALISE CONCLUIDA"));
+        d->B_Bloquear()->click();
+    });
+
+    click("B_Desbloquear");
+
+    ASSERT_TRUE(dialog.shown);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Confirma o Desbloqueio do(s) Produto(s) selecionado(s)?")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM HIST_BLOQUEIO_LOTE_ENTRADA WHERE BLOQUEADO = 0"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE BLOQUEADO = 1"), 1);
+    EXPECT_EQ(listed(), std::set<qint64>{outra});   // searched again
 }
 
 TEST_P(QualityWindow, SelectionsThatDoNotFitAreRefusedAndWriteNothing)
@@ -414,24 +460,53 @@ TEST_P(QualityWindow, SelectionsThatDoNotFitAreRefusedAndWriteNothing)
     EXPECT_EQ(count("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE BLOQUEADO = 1"), 1);
 }
 
-TEST_P(QualityWindow, LeavingTheLabelFieldFindsItsPlaceAndListsIt)
+TEST_P(QualityWindow, TheLabelFieldFindsItsPlaceAndListsTheLabelOrThePallet)
 {
     PlantFixture::Label spec;
     spec.numeroCaixa = QStringLiteral("77001234");
     spec.produto = PlantFixture::Produto2;
     const qint64 label = plant->label(spec);
+    PlantFixture::Label caixaPallet;
+    caixaPallet.pallet = plant->pallet();
+    const qint64 a = plant->label(caixaPallet), b = plant->label(caixaPallet);
     plant->label();
+    const QString pallet = QStringLiteral("P") + QString::number(caixaPallet.pallet);
     open();
     click("ckbEtiqueta");
-    type("edtEtiqueta", QStringLiteral("77001234"));
-
-    EXPECT_EQ(w<ui::NumEdit>("edtEmpresa")->Value(), PlantFixture::Empresa);
-    EXPECT_EQ(text("lblEmpresa"), QStringLiteral("FRIGORIFICO TESTE LTDA"));
-    EXPECT_EQ(w<ui::NumEdit>("edtAlmoxarifado")->Value(), PlantFixture::Almoxarifado);
-    EXPECT_EQ(w<ui::NumEdit>("edtProduto")->Value(), PlantFixture::CodigoProduto2);
-    EXPECT_EQ(text("txtProduto"), QStringLiteral("ALCATRA BOVINA"));
-    EXPECT_EQ(listed(), std::set<qint64>{label});
-    EXPECT_FALSE(window->vExecutandoOnExit);
+    auto *etiqueta = w<QLineEdit>("edtEtiqueta");
+    struct Case {
+        QString text;
+        bool localizar;   // "&Localizar" with the focus still in the field; else Tab
+        std::set<qint64> rows;
+        qint64 produto;
+        QString leftInField;
+    };
+    for (const Case &c : {Case{QStringLiteral("77001234"), false, {label}, PlantFixture::CodigoProduto2,
+                               QStringLiteral("77001234")},
+                          Case{QStringLiteral("77001234"), true, {label}, PlantFixture::CodigoProduto2,
+                               QStringLiteral("77001234")},
+                          Case{pallet, false, {a, b}, PlantFixture::CodigoProduto, QString()},
+                          Case{QStringLiteral(" ") + pallet, true, {a, b}, PlantFixture::CodigoProduto, QString()}}) {
+        SCOPED_TRACE(c.text.toStdString() + (c.localizar ? " + Localizar" : " + Tab"));
+        etiqueta->setFocus();
+        etiqueta->selectAll();
+        QTest::keyClicks(etiqueta, c.text);
+        if (c.localizar)
+            click("B_Localizar");
+        else
+            QTest::keyClick(etiqueta, Qt::Key_Tab);
+        EXPECT_EQ(listed(), c.rows);
+        EXPECT_EQ(etiqueta->text(), c.leftInField);
+        EXPECT_EQ(w<ui::NumEdit>("edtEmpresa")->Value(), PlantFixture::Empresa);
+        EXPECT_EQ(text("lblEmpresa"), QStringLiteral("FRIGORIFICO TESTE LTDA"));
+        EXPECT_EQ(w<ui::NumEdit>("edtAlmoxarifado")->Value(), PlantFixture::Almoxarifado);
+        EXPECT_EQ(w<ui::NumEdit>("edtProduto")->Value(), c.produto);
+        EXPECT_EQ(w<ui::NumEdit>("edtPallet")->Value(), 0);   // a pallet's own field is emptied again
+        EXPECT_EQ(text("txtPallet"), QStringLiteral("<Todas>"));
+        EXPECT_FALSE(window->vExecutandoOnExit);
+    }
+    EXPECT_EQ(text("txtProduto"), QStringLiteral("PICANHA BOVINA"));
+    EXPECT_TRUE(messages.messages().isEmpty());
 
     // A label that is not there empties what it had filled.
     type("edtEtiqueta", QStringLiteral("99999999"));
@@ -474,6 +549,171 @@ TEST_P(QualityWindow, LinksShowThePanelsAndTheNoLineBoxTurnsTheLineOff)
     EXPECT_EQ(text("lblAlmoxarifado"), QStringLiteral("<Todos>"));
     EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("A empresa deve ser informada para realizar esta pesquisa."),
                                              QStringLiteral("Almoxarifado inválido ou não cadastrado no Sistema!")}));
+}
+
+TEST_P(QualityWindow, F3InTheAddressListsTheAddressesOfTheColdRoomTyped)
+{
+    open();
+    showAllFilters();
+    struct Case {
+        const char *camara;
+        std::set<qint64> enderecos;
+    };
+    for (const Case &c : {Case{"2", {PlantFixture::OutroEndereco}}, Case{"1", {PlantFixture::Endereco}},
+                          Case{"0", {PlantFixture::Endereco, PlantFixture::OutroEndereco}}}) {
+        SCOPED_TRACE(c.camara);
+        type("edtCamara", QLatin1String(c.camara));
+        std::set<qint64> oferecidos;
+        WhenModal<lookup::TF_PesquisaGlobal5> pesquisa([&](lookup::TF_PesquisaGlobal5 *d) {
+            for (int row = 0; row < d->Query.rowCount(); ++row)
+                oferecidos.insert(d->Query.value(row, 0).toLongLong());
+            d->reject();
+        });
+        auto *endereco = w<QLineEdit>("edtEndereco");
+        endereco->setFocus();
+        QTest::keyClick(endereco, Qt::Key_F3);
+        EXPECT_TRUE(pesquisa.shown);
+        EXPECT_EQ(oferecidos, c.enderecos);
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_P(QualityWindow, OriginValuesMustBelongToTheReceivingOrderGiven)
+{
+    const qint64 ordem = plant->receipt(), outraOrdem = plant->receipt();
+    const qint64 rastreio =
+        plant->tracedItem(ordem, QStringLiteral("NF-1"), QStringLiteral("L-1"), QStringLiteral("321"));
+    PlantFixture::Label spec;
+    spec.recepcaoOrigem = ordem;
+    spec.rastreioOrigem = rastreio;
+    const qint64 label = plant->label(spec);
+    plant->label();
+    open();
+    showAllFilters();
+    const QString outra = QString::number(outraOrdem);
+    struct Case {
+        qint64 ordem;
+        const char *field;
+        QString value;
+        QString message;   // empty: the label is listed
+    };
+    for (const Case &c :
+         {Case{outraOrdem, "edtDocumento", QStringLiteral("NF-1"),
+               QStringLiteral("Atenção! O Documento Origem \"NF-1\" não pertence a Ordem de Recebimento \"") + outra
+                   + QStringLiteral("\"!")},
+          Case{outraOrdem, "edtRastreioOrigem", QString::number(rastreio),
+               QStringLiteral("Atenção! O Rastreio Origem \"") + QString::number(rastreio)
+                   + QStringLiteral("\" não pertence a Ordem de Recebimento \"") + outra + QStringLiteral("\"!")},
+          Case{outraOrdem, "edtLoteOrigem", QStringLiteral("L-1"),
+               QStringLiteral("Atenção! O Lote Origem \"L-1\" não pertence a Ordem de Recebimento \"") + outra
+                   + QStringLiteral("\"!")},
+          Case{ordem, "edtDocumento", QStringLiteral("NF-1"), QString()}}) {
+        SCOPED_TRACE(c.message.toStdString());
+        for (const char *origem : {"edtRastreioOrigem", "edtDocumento", "edtLoteOrigem"})
+            w<QLineEdit>(origem)->clear();
+        type("edtOrdemRecebimento", QString::number(c.ordem));
+        type(c.field, c.value);
+        messages.clear();
+        search();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.messages().isEmpty());
+            EXPECT_EQ(listed(), std::set<qint64>{label});
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{c.message});
+            EXPECT_FALSE(list().isOpen());
+        }
+    }
+}
+
+TEST_P(QualityWindow, ExportHidesTheTickColumnOnlyWhileItWrites)
+{
+    plant->label();
+    open();
+    QTemporaryDir pasta;
+    int perguntas = 0;
+    bool marcaVisivel = true;
+    const ui::SaveFileChooser anterior = ui::setSaveFileChooser([&](const ui::SaveFileRequest &) {
+        ++perguntas;
+        marcaVisivel = grid().isColumnVisible(QStringLiteral("SELECIONADO"));
+        return pasta.filePath(QStringLiteral("etiquetas.xlsx"));
+    });
+    const auto restaura = qScopeGuard([&] { ui::setSaveFileChooser(anterior); });
+
+    click("Spb_ExportaExcel");   // a closed list: nothing at all
+    EXPECT_EQ(perguntas, 0);
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    search();
+    click("Spb_ExportaExcel");
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_FALSE(marcaVisivel);
+    EXPECT_TRUE(grid().isColumnVisible(QStringLiteral("SELECIONADO")));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("etiquetas.xlsx"))));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Exportação do grid concluída.")});
+}
+
+TEST_P(QualityWindow, ClearingTheFiltersKeepsTheCompanyThePackingDatesAndTheOrigins)
+{
+    open();
+    showAllFilters();
+    type("edtEmpresa", QStringLiteral("1"));
+    type("edtAlmoxarifado", QStringLiteral("10"));
+    type("edtLinhaProd", QString::number(PlantFixture::Linha));
+    type("edtProduto", QString::number(PlantFixture::CodigoProduto));
+    type("edtCamara", QString::number(PlantFixture::Camara));
+    type("edtEndereco", QString::number(PlantFixture::Endereco));
+    type("edtDocumento", QStringLiteral("NF-1"));
+    w<QLineEdit>("edtRastreabilidade")->setText(QStringLiteral("ABC"));
+    w<QLineEdit>("edtSIF")->setText(QStringLiteral("1234"));
+    click("ckbDataEmbalagem");
+    click("ckbDataProducao");
+    w<QRadioButton>("RdG_Situacao_2")->setChecked(true);
+    w<QRadioButton>("RdG_SituacaoEtiquetas_1")->setChecked(true);
+
+    click("B_LimparFiltro");
+
+    struct Texto {
+        const char *label;
+        QString text;
+    };
+    for (const Texto &k : {Texto{"lblEmpresa", QStringLiteral("FRIGORIFICO TESTE LTDA")},   // kept
+                           Texto{"lblAlmoxarifado", QStringLiteral("<Todos>")},
+                           Texto{"lblLinhaProd", QStringLiteral("<Todas>")}, Texto{"txtProduto", QStringLiteral("<Todos>")},
+                           Texto{"txtCamara", QStringLiteral("<Todas>")}, Texto{"txtEndereco", QStringLiteral("<Todos>")}})
+        EXPECT_EQ(text(k.label), k.text) << k.label;
+    EXPECT_EQ(w<ui::NumEdit>("edtEmpresa")->Value(), PlantFixture::Empresa);
+    for (const char *field : {"edtAlmoxarifado", "edtLinhaProd", "edtProduto", "edtCamara", "edtEndereco"})
+        EXPECT_EQ(w<ui::NumEdit>(field)->Value(), 0) << field;
+    EXPECT_TRUE(w<QLineEdit>("edtRastreabilidade")->text().isEmpty());
+    EXPECT_TRUE(w<QLineEdit>("edtSIF")->text().isEmpty());
+    EXPECT_EQ(w<QLineEdit>("edtDocumento")->text(), QStringLiteral("NF-1"));
+    EXPECT_TRUE(w<QCheckBox>("ckbDataEmbalagem")->isChecked());
+    EXPECT_EQ(w<ui::DateEdit>("edtDataEmbalagemIni")->dateTime(), ServerNow);
+    EXPECT_FALSE(w<QCheckBox>("ckbDataProducao")->isChecked());
+    EXPECT_TRUE(w<ui::DateEdit>("edtDataProducaoIni")->isBlank());
+    EXPECT_FALSE(w("edtDataProducaoIni")->isEnabled());
+    EXPECT_TRUE(w<QRadioButton>("RdG_Situacao_0")->isChecked());
+    EXPECT_TRUE(w<QRadioButton>("RdG_SituacaoEtiquetas_0")->isChecked());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// Company and warehouse are required and set the mark "a filter was used"
+// when greater than 0: the question is reached only with negative codes
+// typed (the company's left in its field, unchecked, when the search is
+// pressed on the toolbar).
+TEST_P(QualityWindow, TheNoFilterQuestionAnsweredNoListsNothing)
+{
+    plant->label();
+    open();
+    type("edtAlmoxarifado", QStringLiteral("-10"));
+    auto *empresa = w<QLineEdit>("edtEmpresa");
+    empresa->setFocus();
+    QTest::keyClicks(empresa, QStringLiteral("-1"));
+    messages.answer(false);
+    click("B_Localizar");
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ATENÇÃO! Não foi utilizado nenhum filtro de consulta, "
+                                                           "isto poderá deixar a consulta lenta. Deseja prosseguir?")});
+    EXPECT_FALSE(list().isOpen());
 }
 
 QC_INSTANTIATE_ENGINES(QualityWindow);
