@@ -68,6 +68,9 @@ DataGrid::~DataGrid()
     // The parts go first, while the state they report to still exists.
     disconnect(d->scrollConnection);
     disconnect(d->destroyedConnection);
+    // The view's viewport still sends events while the view is torn down.
+    d->view->viewport()->removeEventFilter(this);
+    d->view->removeEventFilter(this);
     delete d->view;
     delete d->model;
     delete d;
