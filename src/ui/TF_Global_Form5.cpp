@@ -29,6 +29,9 @@ void TF_Global_Form5::addToolBarButton(QAbstractButton *button)
     button->setParent(m_ui->ToolBar1);
     static_cast<QBoxLayout *>(bar)->insertWidget(bar->count() - 1, button);   // before the closing spacer
     button->setMinimumSize(70, 26);
+    // A box layout is no taller than its shortest fixed-height item: text-only
+    // buttons must not cap the bar below the exit button's icon and caption.
+    button->setSizePolicy(button->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
     if (auto *tool = qobject_cast<QToolButton *>(button))
