@@ -152,39 +152,39 @@ PlantFixture::PlantFixture(db::Database &db, std::optional<int> ativaBloqueioDev
 
 qint64 PlantFixture::nextId() { return ++m_next; }
 
-qint64 PlantFixture::label(const Label &spec)
+qint64 PlantFixture::label(const Label &caixa)
 {
     const qint64 id = nextId();
-    const QString number = spec.numeroCaixa.isEmpty() ? QStringLiteral("9%1").arg(id, 8, 10, QLatin1Char('0'))
-                                                      : spec.numeroCaixa;
-    const QDateTime printed = spec.dataEtiqueta.isValid() ? spec.dataEtiqueta
-                                                          : QDateTime(spec.dataProducao, QTime(8, 0));
+    const QString number = caixa.numeroCaixa.isEmpty() ? QStringLiteral("9%1").arg(id, 8, 10, QLatin1Char('0'))
+                                                      : caixa.numeroCaixa;
+    const QDateTime printed = caixa.dataEtiqueta.isValid() ? caixa.dataEtiqueta
+                                                          : QDateTime(caixa.dataProducao, QTime(8, 0));
     insert(m_db, QStringLiteral("LOTE_ENTRADA"),
            {{"ID_LOTE_ENTRADA", id},
             {"NUMERO_CAIXA", number},
-            {"SEQUENCIAL_PRODUTO", spec.produto},
-            {"CODIGO_ALMOXARIFADO", spec.almoxarifado},
-            {"ID_CAMARA", ref(spec.camara)},
-            {"ID_ENDERECO_ALMOXARIFADO", ref(spec.endereco)},
-            {"ID_PALLET", ref(spec.pallet)},
-            {"ID_TABELA_PCP", ref(spec.tabelaPcp)},
-            {"ID_LINHA_PRODUCAO", ref(spec.linha)},
-            {"ID_ORDEM_VENDA", ref(spec.ordemVenda)},
-            {"DATA_PRODUCAO", date(spec.dataProducao)},
-            {"DATA_ABATE", date(spec.dataAbate)},
+            {"SEQUENCIAL_PRODUTO", caixa.produto},
+            {"CODIGO_ALMOXARIFADO", caixa.almoxarifado},
+            {"ID_CAMARA", ref(caixa.camara)},
+            {"ID_ENDERECO_ALMOXARIFADO", ref(caixa.endereco)},
+            {"ID_PALLET", ref(caixa.pallet)},
+            {"ID_TABELA_PCP", ref(caixa.tabelaPcp)},
+            {"ID_LINHA_PRODUCAO", ref(caixa.linha)},
+            {"ID_ORDEM_VENDA", ref(caixa.ordemVenda)},
+            {"DATA_PRODUCAO", date(caixa.dataProducao)},
+            {"DATA_ABATE", date(caixa.dataAbate)},
             {"DATA_ETIQUETA", printed},
-            {"PESO", spec.peso},
+            {"PESO", caixa.peso},
             {"QUANTIDADE", qint64(1)},
-            {"CODIGO_SIF", text(spec.codigoSif)},
+            {"CODIGO_SIF", text(caixa.codigoSif)},
             {"BLOQUEADO", qint64(0)},
-            {"EXPEDIDO", qint64(spec.expedido ? 1 : 0)},
-            {"CANCELADO", qint64(spec.cancelado ? 1 : 0)},
-            {"LIBERADO_SAIDA", spec.liberadoSaida ? QVariant(qint64(*spec.liberadoSaida)) : nullOf(QMetaType::LongLong)},
-            {"ID_ITEM_PEDIDO_LOTE", ref(spec.itemPedidoLote)},
-            {"ID_ITEM_RECEPCAO_PRODUTO", ref(spec.itemRecepcao)},
-            {"ID_ITEM_LOTE_DEVOLUCAO", ref(spec.itemLoteDevolucao)},
-            {"ID_RECEPCAO_ORIGEM", ref(spec.recepcaoOrigem)},
-            {"ID_RASTREIO_ORIGEM", ref(spec.rastreioOrigem)}});
+            {"EXPEDIDO", qint64(caixa.expedido ? 1 : 0)},
+            {"CANCELADO", qint64(caixa.cancelado ? 1 : 0)},
+            {"LIBERADO_SAIDA", caixa.liberadoSaida ? QVariant(qint64(*caixa.liberadoSaida)) : nullOf(QMetaType::LongLong)},
+            {"ID_ITEM_PEDIDO_LOTE", ref(caixa.itemPedidoLote)},
+            {"ID_ITEM_RECEPCAO_PRODUTO", ref(caixa.itemRecepcao)},
+            {"ID_ITEM_LOTE_DEVOLUCAO", ref(caixa.itemLoteDevolucao)},
+            {"ID_RECEPCAO_ORIGEM", ref(caixa.recepcaoOrigem)},
+            {"ID_RASTREIO_ORIGEM", ref(caixa.rastreioOrigem)}});
     return id;
 }
 

@@ -65,7 +65,7 @@ public:
         QString codigoSif;                  // empty: NULL
     };
     // Returns ID_LOTE_ENTRADA.
-    qint64 label(const Label &spec);
+    qint64 label(const Label &caixa);
     qint64 label() { return label(Label{}); }
 
     // An open pallet of the warehouse and product; returns ID_PALLET.

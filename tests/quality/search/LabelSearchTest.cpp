@@ -55,9 +55,9 @@ protected:
     // A label from the fixture's defaults, changed by `set`.
     qint64 label(const std::function<void(Label &)> &set)
     {
-        Label spec;
-        set(spec);
-        return fx->label(spec);
+        Label caixa;
+        set(caixa);
+        return fx->label(caixa);
     }
 
     // Company 1, warehouse 10, every label whatever its state.

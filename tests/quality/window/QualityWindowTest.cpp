@@ -462,10 +462,10 @@ TEST_P(QualityWindow, SelectionsThatDoNotFitAreRefusedAndWriteNothing)
 
 TEST_P(QualityWindow, TheLabelFieldFindsItsPlaceAndListsTheLabelOrThePallet)
 {
-    PlantFixture::Label spec;
-    spec.numeroCaixa = QStringLiteral("77001234");
-    spec.produto = PlantFixture::Produto2;
-    const qint64 label = plant->label(spec);
+    PlantFixture::Label caixa;
+    caixa.numeroCaixa = QStringLiteral("77001234");
+    caixa.produto = PlantFixture::Produto2;
+    const qint64 label = plant->label(caixa);
     PlantFixture::Label caixaPallet;
     caixaPallet.pallet = plant->pallet();
     const qint64 a = plant->label(caixaPallet), b = plant->label(caixaPallet);
@@ -583,10 +583,10 @@ TEST_P(QualityWindow, OriginValuesMustBelongToTheReceivingOrderGiven)
     const qint64 ordem = plant->receipt(), outraOrdem = plant->receipt();
     const qint64 rastreio =
         plant->tracedItem(ordem, QStringLiteral("NF-1"), QStringLiteral("L-1"), QStringLiteral("321"));
-    PlantFixture::Label spec;
-    spec.recepcaoOrigem = ordem;
-    spec.rastreioOrigem = rastreio;
-    const qint64 label = plant->label(spec);
+    PlantFixture::Label caixa;
+    caixa.recepcaoOrigem = ordem;
+    caixa.rastreioOrigem = rastreio;
+    const qint64 label = plant->label(caixa);
     plant->label();
     open();
     showAllFilters();
