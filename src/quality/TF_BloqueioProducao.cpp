@@ -595,16 +595,40 @@ void TF_BloqueioProducao::btnOrigemClick(QLineEdit *field, const QString &secao)
         field->setText(textoEscolhido(escolhido));
 }
 
-void TF_BloqueioProducao::btnEmpresaClick()
+void TF_BloqueioProducao::pesquisaDedicada(ui::NumEdit *edt, const QString &secao, int operador,
+                                           void (TF_BloqueioProducao::*exitCheck)())
 {
-    ui::NumEdit *edt = m_ui->edtEmpresa;
-    edt->setFocus(Qt::OtherFocusReason);
-    const QVariant escolhido = lookup::F_PesquisaGlobal5()->Open(sqlSection(QStringLiteral("ListaEmpresa")), 1, 2,
-                                                                 1, lookup::pgWordSearch, QString());
+    const QVariant escolhido =
+        lookup::F_PesquisaGlobal5()->Open(statementWithCodes(secao), 1, 2, operador, lookup::pgWordSearch, QString());
     if (escolhido.isNull())
         return;
     edt->setText(textoEscolhido(escolhido));
-    edtEmpresaExit();
+    (this->*exitCheck)();
+}
+
+void TF_BloqueioProducao::confereCodigo(ui::NumEdit *edt, QLabel *descricao, const QString &vazio,
+                                        const CodigoDedicado &codigo, const QString &condicaoExtra)
+{
+    const double valor = edt->Value();
+    if (valor == 0) {
+        descricao->setText(vazio);
+        return;
+    }
+    const QVariant achado = BuscaCodigo(codigo.tabela, codigo.coluna, codigo.chave, condicaoExtra, inteiro(valor));
+    if (achado.isNull()) {
+        // The typed value stays: a search will still use it (and find nothing).
+        ui::warning(codigo.mensagem);
+        edt->setFocus(Qt::OtherFocusReason);
+        descricao->setText(vazio);
+        return;
+    }
+    descricao->setText(achado.toString());
+}
+
+void TF_BloqueioProducao::btnEmpresaClick()
+{
+    m_ui->edtEmpresa->setFocus(Qt::OtherFocusReason);
+    pesquisaDedicada(m_ui->edtEmpresa, QStringLiteral("ListaEmpresa"), 1, &TF_BloqueioProducao::edtEmpresaExit);
 }
 
 void TF_BloqueioProducao::edtEmpresaExit()
@@ -634,90 +658,50 @@ void TF_BloqueioProducao::btnAlmoxarifadoClick()
         u.edtEmpresa->setFocus(Qt::OtherFocusReason);
         throw ui::SilentAbort();
     }
-    const QVariant escolhido = lookup::F_PesquisaGlobal5()->Open(
-        statementWithCodes(QStringLiteral("ListaAlmoxarifado")), 1, 2, 3, lookup::pgWordSearch, QString());
-    if (escolhido.isNull())
-        return;
-    u.edtAlmoxarifado->setText(textoEscolhido(escolhido));
-    edtAlmoxarifadoExit();
+    pesquisaDedicada(u.edtAlmoxarifado, QStringLiteral("ListaAlmoxarifado"), 3,
+                     &TF_BloqueioProducao::edtAlmoxarifadoExit);
 }
 
 void TF_BloqueioProducao::edtAlmoxarifadoExit()
 {
     Ui::TF_BloqueioProducao &u = *m_ui;
-    const double empresa = u.edtEmpresa->Value(), almoxarifado = u.edtAlmoxarifado->Value();
-    if (empresa == 0 || almoxarifado == 0) {
+    const double empresa = u.edtEmpresa->Value();
+    if (empresa == 0) {
         u.lblAlmoxarifado->setText(Todos);
         return;
     }
-    const QVariant nome = BuscaCodigo(QStringLiteral("ORBEX_MAT.V_ALMOXARIFADO"), QStringLiteral("NOME"),
-                                      QStringLiteral("CODIGO_ALMOXARIFADO"),
-                                      QStringLiteral("CODIGO_EMPRESA = ") + codigo(empresa), inteiro(almoxarifado));
-    if (nome.isNull()) {
-        ui::warning(QStringLiteral("Almoxarifado inválido ou não cadastrado no Sistema!"));
-        u.edtAlmoxarifado->setFocus(Qt::OtherFocusReason);
-        u.lblAlmoxarifado->setText(Todos);
-        return;
-    }
-    u.lblAlmoxarifado->setText(nome.toString());
+    static const CodigoDedicado almoxarifado{QStringLiteral("ORBEX_MAT.V_ALMOXARIFADO"), QStringLiteral("NOME"),
+                                             QStringLiteral("CODIGO_ALMOXARIFADO"),
+                                             QStringLiteral("Almoxarifado inválido ou não cadastrado no Sistema!")};
+    confereCodigo(u.edtAlmoxarifado, u.lblAlmoxarifado, Todos, almoxarifado,
+                  QStringLiteral("CODIGO_EMPRESA = ") + codigo(empresa));
 }
 
 void TF_BloqueioProducao::btnLinhaProdClick()
 {
-    const QVariant escolhido = lookup::F_PesquisaGlobal5()->Open(statementWithCodes(QStringLiteral("ListaLinhaProd")),
-                                                                 1, 2, 3, lookup::pgWordSearch, QString());
-    if (escolhido.isNull())
-        return;
-    m_ui->edtLinhaProd->setText(textoEscolhido(escolhido));
-    edtLinhaProdExit();
+    pesquisaDedicada(m_ui->edtLinhaProd, QStringLiteral("ListaLinhaProd"), 3, &TF_BloqueioProducao::edtLinhaProdExit);
 }
 
 void TF_BloqueioProducao::edtLinhaProdExit()
 {
-    Ui::TF_BloqueioProducao &u = *m_ui;
-    const double linha = u.edtLinhaProd->Value();
-    if (linha == 0) {
-        u.lblLinhaProd->setText(Todas);
-        return;
-    }
-    const QVariant descricao = BuscaCodigo(QStringLiteral("orbex_pcp.linha_producao"), QStringLiteral("descricao"),
-                                           QStringLiteral("id_linha_producao"), QString(), inteiro(linha));
-    if (descricao.isNull()) {
-        ui::warning(QStringLiteral("Linha de produção inválida ou não cadastrada no Sistema!"));
-        u.edtLinhaProd->setFocus(Qt::OtherFocusReason);
-        u.lblLinhaProd->setText(Todas);
-        return;
-    }
-    u.lblLinhaProd->setText(descricao.toString());
+    static const CodigoDedicado linha{QStringLiteral("orbex_pcp.linha_producao"), QStringLiteral("descricao"),
+                                      QStringLiteral("id_linha_producao"),
+                                      QStringLiteral("Linha de produção inválida ou não cadastrada no Sistema!")};
+    confereCodigo(m_ui->edtLinhaProd, m_ui->lblLinhaProd, Todas, linha);
 }
 
 void TF_BloqueioProducao::btnOrdemProducaoClick()
 {
-    const QVariant escolhido = lookup::F_PesquisaGlobal5()->Open(
-        statementWithCodes(QStringLiteral("ListaOrdemProducao")), 1, 2, 3, lookup::pgWordSearch, QString());
-    if (escolhido.isNull())
-        return;
-    m_ui->edtOrdemProducao->setText(textoEscolhido(escolhido));
-    edtOrdemProducaoExit();
+    pesquisaDedicada(m_ui->edtOrdemProducao, QStringLiteral("ListaOrdemProducao"), 3,
+                     &TF_BloqueioProducao::edtOrdemProducaoExit);
 }
 
 void TF_BloqueioProducao::edtOrdemProducaoExit()
 {
-    Ui::TF_BloqueioProducao &u = *m_ui;
-    const double ordem = u.edtOrdemProducao->Value();
-    if (ordem == 0) {
-        u.txtOrdemProducao->setText(Todas);
-        return;
-    }
-    const QVariant descricao = BuscaCodigo(QStringLiteral("orbex_pcp.tabela_pcp"), QStringLiteral("descricao"),
-                                           QStringLiteral("id_tabela_pcp"), QString(), inteiro(ordem));
-    if (descricao.isNull()) {
-        ui::warning(QStringLiteral("Ordem de produção inválida ou não cadastrada no Sistema!"));
-        u.edtOrdemProducao->setFocus(Qt::OtherFocusReason);
-        u.txtOrdemProducao->setText(Todas);
-        return;
-    }
-    u.txtOrdemProducao->setText(descricao.toString());
+    static const CodigoDedicado ordem{QStringLiteral("orbex_pcp.tabela_pcp"), QStringLiteral("descricao"),
+                                      QStringLiteral("id_tabela_pcp"),
+                                      QStringLiteral("Ordem de produção inválida ou não cadastrada no Sistema!")};
+    confereCodigo(m_ui->edtOrdemProducao, m_ui->txtOrdemProducao, Todas, ordem);
 }
 
 } // namespace orbex::quality

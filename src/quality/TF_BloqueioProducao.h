@@ -99,8 +99,18 @@ private:
     void edtLinhaProdExit();
     void btnOrdemProducaoClick();
     void edtOrdemProducaoExit();
+    // The search of a dedicated lookup: the window's list, the chosen code
+    // written into the field and its exit check run at once.
+    void pesquisaDedicada(ui::NumEdit *edt, const QString &secao, int operador,
+                          void (TF_BloqueioProducao::*exitCheck)());
+    // The exit check of the warehouse, line and production order: where a
+    // code's description is read and what an unknown code says.
+    struct CodigoDedicado {
+        QString tabela, coluna, chave, mensagem;
+    };
+    void confereCodigo(ui::NumEdit *edt, QLabel *descricao, const QString &vazio, const CodigoDedicado &codigo,
+                       const QString &condicaoExtra = {});
     void registraPesquisas();
-    // A lookup group whose statements depend on the window's state when used.
     void origemExit(QLineEdit *field, QLabel *label);
     void btnOrigemClick(QLineEdit *field, const QString &secao);
     QString statementWithCodes(const QString &secao) const;
