@@ -1014,6 +1014,9 @@ void Seeder::runReceipt(const Receipt &receipt, qint64 count)
         const size_t origin = size_t(std::find(receipt.traced.begin(), receipt.traced.end(), receipt.itemTraced[item])
                                      - receipt.traced.begin());
         l.slaughter = receipt.tracedSlaughter[origin];
+        // Boxed no earlier than the animals of their traced origin were slaughtered.
+        if (l.slaughter)
+            l.production = std::max(l.production, *l.slaughter);
         l.sif = m_plant.entitySif.at(receipt.entity);
         l.receiptItem = receipt.items[item];
         place(l, warehouse);
