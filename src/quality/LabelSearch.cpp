@@ -14,6 +14,9 @@ namespace {
 // Switching a block on re-derives the statement's parameters from its text,
 // so each block is switched on alone and its values are bound right after;
 // values bound earlier survive under their names.
+void bind(db::Param &param, const QDate &value) { param.setAsDate(value); }
+void bind(db::Param &param, const QDateTime &value) { param.setAsDateTime(value); }
+
 class Composition {
 public:
     explicit Composition(db::Query &query) : m_query(query) {}
@@ -39,22 +42,16 @@ public:
         on(block);
         m_query.param(param).setAsString(value);
     }
-    // The blocks' parameters are NAME_INI and NAME_FIM.
-    void dates(const QString &block, const QString &stem, const std::optional<DateRange> &range)
+    // The blocks' parameters are NAME_INI and NAME_FIM; dates bind as dates,
+    // the packing date-times as date-times.
+    template <class Range>
+    void range(const QString &block, const QString &stem, const std::optional<Range> &range)
     {
         if (!range)
             return;
         on(block);
-        m_query.param(stem + QStringLiteral("_INI")).setAsDate(range->ini);
-        m_query.param(stem + QStringLiteral("_FIM")).setAsDate(range->fim);
-    }
-    void dateTimes(const QString &block, const QString &stem, const std::optional<DateTimeRange> &range)
-    {
-        if (!range)
-            return;
-        on(block);
-        m_query.param(stem + QStringLiteral("_INI")).setAsDateTime(range->ini);
-        m_query.param(stem + QStringLiteral("_FIM")).setAsDateTime(range->fim);
+        bind(m_query.param(stem + QStringLiteral("_INI")), range->ini);
+        bind(m_query.param(stem + QStringLiteral("_FIM")), range->fim);
     }
 
 private:
@@ -107,10 +104,10 @@ bool AplicaFiltrosEtiquetas(db::Query &query, const LabelFilters &f)
     if (f.etiqueta)
         c.text(QStringLiteral("P_ETIQUETA"), QStringLiteral("NUMERO_CAIXA"), *f.etiqueta, true);
 
-    c.dates(QStringLiteral("P_DATA_BLOQUEIO"), QStringLiteral("DATA_BLOQUEIO"), f.dataBloqueio);
-    c.dates(QStringLiteral("P_DATA_PRODUCAO"), QStringLiteral("DATA_PRODUCAO"), f.dataProducao);
-    c.dateTimes(QStringLiteral("P_DATA_EMBALAGEM"), QStringLiteral("DATA_EMBALAGEM"), f.dataEmbalagem);
-    c.dates(QStringLiteral("P_DATA_ABATE"), QStringLiteral("DATA_ABATE"), f.dataAbate);
+    c.range(QStringLiteral("P_DATA_BLOQUEIO"), QStringLiteral("DATA_BLOQUEIO"), f.dataBloqueio);
+    c.range(QStringLiteral("P_DATA_PRODUCAO"), QStringLiteral("DATA_PRODUCAO"), f.dataProducao);
+    c.range(QStringLiteral("P_DATA_EMBALAGEM"), QStringLiteral("DATA_EMBALAGEM"), f.dataEmbalagem);
+    c.range(QStringLiteral("P_DATA_ABATE"), QStringLiteral("DATA_ABATE"), f.dataAbate);
 
     c.code(QStringLiteral("P_EMPRESA"), QStringLiteral("CODIGO_EMPRESA"), f.empresa);
     c.code(QStringLiteral("P_ALMOXARIFADO"), QStringLiteral("CODIGO_ALMOXARIFADO"), f.almoxarifado);
