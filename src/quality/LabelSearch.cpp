@@ -11,12 +11,12 @@ namespace orbex::quality {
 
 namespace {
 
-// Switching a block on re-derives the statement's parameters from its text,
-// so each block is switched on alone and its values are bound right after;
-// values bound earlier survive under their names.
 void bind(db::Param &param, const QDate &value) { param.setAsDate(value); }
 void bind(db::Param &param, const QDateTime &value) { param.setAsDateTime(value); }
 
+// Switching a block on re-derives the statement's parameters from its text,
+// so each block is switched on alone and its values are bound right after;
+// values bound earlier survive under their names.
 class Composition {
 public:
     explicit Composition(db::Query &query) : m_query(query) {}
