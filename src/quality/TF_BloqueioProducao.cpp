@@ -485,6 +485,7 @@ void TF_BloqueioProducao::LimparFiltros()
     }
     u.ckbEtiqueta->setChecked(false);
     ckbEtiquetaClick();
+    // The blocked-documents and returns tabs reset their own filters here once they exist.
     fechaListas();
 }
 
