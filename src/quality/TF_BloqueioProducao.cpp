@@ -6,8 +6,10 @@
 #include "lookup/dialogs/TF_PesquisaGlobal5.h"
 #include "lookup/fields/LookupFields.h"
 #include "quality/LabelSearch.h"
+#include "ui/FieldFace.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
+#include "ui/Refuse.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/widgets/DateEdit.h"
 #include "ui/widgets/ExitCheck.h"
@@ -63,11 +65,6 @@ QString textoEscolhido(const QVariant &value)
     default:
         return value.toString();
     }
-}
-
-bool podeFocar(const QWidget *widget)
-{
-    return widget->isEnabled() && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus;
 }
 
 // Hands a label's events to the window (the window itself already filters
@@ -259,7 +256,7 @@ void TF_BloqueioProducao::FormShow()
         u.PgC_ControleQualidade->setCurrentWidget(u.TbS_Etiquetas);
     }
     colorirDatas();
-    colorir(u.edtEtiqueta);
+    ui::setFieldFace(u.edtEtiqueta, u.edtEtiqueta->isEnabled());
     u.Spb_DetalhesBloqueio->setEnabled(m_loteEntrada->isOpen() && !m_loteEntrada->isEmpty());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -316,21 +313,13 @@ bool TF_BloqueioProducao::etiquetasAtivas() const { return m_ui->RdG_SituacaoEti
 
 // ---------------------------------------------------------------- filters
 
-void TF_BloqueioProducao::colorir(QLineEdit *field)
-{
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, QApplication::palette().color(field->isEnabled() ? QPalette::Base
-                                                                                       : QPalette::Button));
-    field->setPalette(palette);
-}
-
 void TF_BloqueioProducao::colorirDatas()
 {
     const Ui::TF_BloqueioProducao &u = *m_ui;
     for (QLineEdit *field : {u.edtDataProducaoIni, u.edtDataProducaoFim, u.edtDataAbateIni, u.edtDataAbateFim,
                              u.edtDataEmbalagemIni, u.edtDataEmbalagemFim, u.edtDataBloqueioIni,
                              u.edtDataBloqueioFim})
-        colorir(field);
+        ui::setFieldFace(field, field->isEnabled());
 }
 
 void TF_BloqueioProducao::ckbDataClick(QCheckBox *ckb)
@@ -347,7 +336,7 @@ void TF_BloqueioProducao::ckbDataClick(QCheckBox *ckb)
     if (ckb->isChecked()) {
         u.ckbEtiqueta->setChecked(false);
         ckbEtiquetaClick();
-        if (podeFocar(ini))
+        if (ui::canTakeFocus(ini))
             ini->setFocus(Qt::OtherFocusReason);
         // Blocking, production and packing dates start at today's server
         // date; the slaughter dates wait for the user.
@@ -381,13 +370,13 @@ void TF_BloqueioProducao::ckbEtiquetaClick()
         }
         u.edtEtiqueta->clear();
         u.edtEtiqueta->setEnabled(true);
-        if (podeFocar(u.ckbEtiqueta))
+        if (ui::canTakeFocus(u.ckbEtiqueta))
             u.ckbEtiqueta->setFocus(Qt::OtherFocusReason);
     } else {
         u.edtEtiqueta->clear();
         u.edtEtiqueta->setEnabled(false);
     }
-    colorir(u.edtEtiqueta);
+    ui::setFieldFace(u.edtEtiqueta, u.edtEtiqueta->isEnabled());
 }
 
 void TF_BloqueioProducao::ckbxListarSomenteProdSemLinhaClick()
@@ -654,11 +643,8 @@ void TF_BloqueioProducao::edtEmpresaExit()
 void TF_BloqueioProducao::btnAlmoxarifadoClick()
 {
     Ui::TF_BloqueioProducao &u = *m_ui;
-    if (u.edtEmpresa->Value() == 0) {
-        ui::warning(QStringLiteral("A empresa deve ser informada para realizar esta pesquisa."));
-        u.edtEmpresa->setFocus(Qt::OtherFocusReason);
-        throw ui::SilentAbort();
-    }
+    if (u.edtEmpresa->Value() == 0)
+        ui::refuse(QStringLiteral("A empresa deve ser informada para realizar esta pesquisa."), u.edtEmpresa);
     pesquisaDedicada(u.edtAlmoxarifado, QStringLiteral("ListaAlmoxarifado"), 3,
                      &TF_BloqueioProducao::edtAlmoxarifadoExit);
 }

@@ -85,7 +85,6 @@ private:
     // The date captions' clicks, and the links' clicks and hyperlink look.
     void labelEvent(QLabel *label, QEvent *event);
     void colorirDatas();
-    static void colorir(QLineEdit *field);
     // The options of the radio groups (RdG_X_0, RdG_X_1...), by index.
     int indiceSituacao() const;
     bool etiquetasAtivas() const;

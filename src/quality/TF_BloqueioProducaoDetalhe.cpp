@@ -7,8 +7,10 @@
 #include "db/Query.h"
 #include "lookup/fields/LookupFields.h"
 #include "quality/BloqueioLoteEntrada.h"
+#include "ui/FieldFace.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
+#include "ui/Refuse.h"
 #include "ui/SilentAbort.h"
 #include "ui/WaitCursor.h"
 #include "ui/widgets/NumEdit.h"
@@ -41,19 +43,6 @@ QString motivoSql(const QString &name, bool bloqueio)
     AtivaFiltros(query, {bloqueio ? QStringLiteral("P_MOTIVO_BLOQUEIO") : QStringLiteral("P_MOTIVO_DESBLOQUEIO")},
                  true);
     return query.text();
-}
-
-void focus(QWidget *field)
-{
-    if (field->isEnabled() && field->isVisible())
-        field->setFocus(Qt::OtherFocusReason);
-}
-
-[[noreturn]] void recusa(const QString &text, QWidget *field)
-{
-    ui::warning(text);
-    focus(field);
-    throw ui::SilentAbort();
 }
 
 } // namespace
@@ -95,11 +84,7 @@ void TF_BloqueioProducaoDetalhe::FormShow()
     m_ui->Lbl_ObservacaoParecer->setText(b ? QStringLiteral("Observação") : QStringLiteral("Parecer"));
     QLineEdit *documento = m_ui->Edt_NumeroDocumento;
     documento->setEnabled(b);
-    QPalette palette = documento->palette();
-    const QColor fundo = palette.color(QPalette::Active, b ? QPalette::Base : QPalette::Button);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Base, fundo);
-    documento->setPalette(palette);
+    ui::setFieldFace(documento, b);
 
     // The reason's statements depend on the operation, known by now.
     if (!m_lookups) {
@@ -127,32 +112,33 @@ void TF_BloqueioProducaoDetalhe::ValidaDados()
         try {
             validou = m_lookups->ValidaCampo(edt, sql);
         } catch (const ui::SilentAbort &) {
-            focus(edt);
+            if (ui::canTakeFocus(edt))
+                edt->setFocus(Qt::OtherFocusReason);
             throw;
         }
         return validou;
     };
     if (!confere(m_ui->edtSetorResponsavel, m_setorDescricao))
-        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Setor Responsável Válido. "
-                              "Por favor verifique."),
-               m_ui->edtSetorResponsavel);
+        ui::refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Setor Responsável Válido. "
+                                  "Por favor verifique."),
+                   m_ui->edtSetorResponsavel);
     if (!confere(m_ui->edtMotivoBloqueio, m_motivoDescricao))
-        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. Por favor verifique."),
-               m_ui->edtMotivoBloqueio);
+        ui::refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. Por favor verifique."),
+                   m_ui->edtMotivoBloqueio);
     if (bloqueio()) {
         if (m_ui->Edt_NumeroDocumento->text().trimmed().isEmpty())
-            recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\"."),
-                   m_ui->Edt_NumeroDocumento);
+            ui::refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\"."),
+                       m_ui->Edt_NumeroDocumento);
         return;
     }
     const QString parecer = m_ui->Memo_Observacao->toPlainText().trimmed();
     if (parecer.isEmpty())
-        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer!."),
-               m_ui->Memo_Observacao);
+        ui::refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer!."),
+                   m_ui->Memo_Observacao);
     if (parecer.size() <= 10)
-        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer "
-                              "com valor maior que 10 caracteres!."),
-               m_ui->Memo_Observacao);
+        ui::refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer "
+                                  "com valor maior que 10 caracteres!."),
+                   m_ui->Memo_Observacao);
 }
 
 void TF_BloqueioProducaoDetalhe::Executa()

@@ -6,8 +6,10 @@
 #include "lookup/PgStyle.h"
 #include "lookup/dialogs/TF_PesquisaGlobal5.h"
 #include "ui/DateFormat.h"
+#include "ui/FieldFace.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
+#include "ui/Refuse.h"
 #include "ui/widgets/ExitCheck.h"
 #include "ui/widgets/NumEdit.h"
 #include "ui_TF_BloqueioProducaoDetalheEtiqueta.h"
@@ -41,7 +43,6 @@ void bindOpcional(db::Param &param, const std::optional<qint64> &valor)
         param.setNull(db::FieldType::Integer);
 }
 
-bool podeFocar(QWidget *w) { return w->isEnabled() && w->isVisible(); }
 
 } // namespace
 
@@ -151,24 +152,15 @@ void TF_BloqueioProducaoDetalheEtiqueta::carrega(double idHistBloqueioLoteEntrad
 
 void TF_BloqueioProducaoDetalheEtiqueta::setEditavel(bool editavel)
 {
-    for (QWidget *w : {static_cast<QWidget *>(m_ui->Edt_SetorResponsavel), static_cast<QWidget *>(m_ui->Edt_MotivoBloqueio),
-                       static_cast<QWidget *>(m_ui->btnSetorResponsavel), static_cast<QWidget *>(m_ui->btnMotivoBloqueio),
-                       static_cast<QWidget *>(m_ui->Edt_NumeroDocumento)})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ui->Edt_SetorResponsavel, m_ui->Edt_MotivoBloqueio,
+                                                       m_ui->btnSetorResponsavel, m_ui->btnMotivoBloqueio,
+                                                       m_ui->Edt_NumeroDocumento})
         w->setEnabled(editavel);
     m_ui->DBMemo1->setReadOnly(!editavel);
     m_ui->B_Grava->setEnabled(editavel);
-    // Read-only fields take the button face, editable ones the window's own colours.
-    const QColor face = palette().color(QPalette::Button);
-    for (QWidget *w : {static_cast<QWidget *>(m_ui->Edt_SetorResponsavel), static_cast<QWidget *>(m_ui->Edt_MotivoBloqueio),
-                       static_cast<QWidget *>(m_ui->Edt_NumeroDocumento), static_cast<QWidget *>(m_ui->DBMemo1)}) {
-        if (editavel) {
-            w->setPalette(QPalette());
-        } else {
-            QPalette p = w->palette();
-            p.setColor(QPalette::Base, face);
-            w->setPalette(p);
-        }
-    }
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ui->Edt_SetorResponsavel, m_ui->Edt_MotivoBloqueio,
+                                                       m_ui->Edt_NumeroDocumento, m_ui->DBMemo1})
+        ui::setFieldFace(w, editavel);
 }
 
 bool TF_BloqueioProducaoDetalheEtiqueta::emEdicao() const
@@ -255,7 +247,7 @@ void TF_BloqueioProducaoDetalheEtiqueta::recusaCodigo(const QString &mensagem, c
     setCampo(descricao, QVariant());
     setCampo(id, QVariant());
     mostraDescricoes();
-    if (podeFocar(edit))
+    if (ui::canTakeFocus(edit))
         edit->setFocus();
     throw ui::SilentAbort();
 }
@@ -332,7 +324,7 @@ QString TF_BloqueioProducaoDetalheEtiqueta::tipoOperacaoLiteral() const
 
 void TF_BloqueioProducaoDetalheEtiqueta::btnSetorResponsavelClick()
 {
-    if (podeFocar(m_ui->Edt_SetorResponsavel))
+    if (ui::canTakeFocus(m_ui->Edt_SetorResponsavel))
         m_ui->Edt_SetorResponsavel->setFocus();
     const QVariant codigo = lookup::F_PesquisaGlobal5()->Open(sql("ListaSetor"), 1, 2, 3, lookup::pgWordSearch, QString());
     if (codigo.isNull() || !emEdicao())
@@ -344,7 +336,7 @@ void TF_BloqueioProducaoDetalheEtiqueta::btnSetorResponsavelClick()
 
 void TF_BloqueioProducaoDetalheEtiqueta::btnMotivoBloqueioClick()
 {
-    if (podeFocar(m_ui->Edt_MotivoBloqueio))
+    if (ui::canTakeFocus(m_ui->Edt_MotivoBloqueio))
         m_ui->Edt_MotivoBloqueio->setFocus();
     const QString lista = sql("ListaMotivo").replace(QStringLiteral("{TIPO}"), tipoOperacaoLiteral());
     const QVariant codigo = lookup::F_PesquisaGlobal5()->Open(lista, 1, 2, 3, lookup::pgWordSearch, QString());
@@ -379,7 +371,7 @@ void TF_BloqueioProducaoDetalheEtiqueta::B_GravaClick()
         return;
     if (m_ui->Edt_NumeroDocumento->text().trimmed().isEmpty()) {
         ui::error(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\"."));
-        if (podeFocar(m_ui->Edt_NumeroDocumento))
+        if (ui::canTakeFocus(m_ui->Edt_NumeroDocumento))
             m_ui->Edt_NumeroDocumento->setFocus();
         return;
     }

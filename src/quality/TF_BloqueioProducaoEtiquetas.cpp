@@ -11,6 +11,7 @@
 #include "quality/TF_BloqueioProducaoDetalhe.h"
 #include "quality/TF_BloqueioProducaoDetalheEtiqueta.h"
 #include "ui/Messages.h"
+#include "ui/Refuse.h"
 #include "ui/SilentAbort.h"
 #include "ui/WaitCursor.h"
 #include "ui/export/ExportaGridExcel.h"
@@ -27,32 +28,19 @@ namespace orbex::quality {
 
 namespace {
 
-bool podeFocar(const QWidget *widget)
-{
-    return widget->isEnabled() && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus;
-}
-
-[[noreturn]] void recusa(const QString &mensagem, QWidget *campo)
-{
-    ui::warning(mensagem);
-    if (campo && podeFocar(campo))
-        campo->setFocus(Qt::OtherFocusReason);
-    throw ui::SilentAbort();
-}
-
 // A date filter's three checks: both ends given, the start not after the end.
 template <class Value>
 void validaPeriodo(const Value &ini, const Value &fim, const QString &nome, QWidget *campoIni, QWidget *campoFim)
 {
     const QString prefixo = QStringLiteral("ATENÇÃO! É necessário informar a ") + nome;
     if (!ini.isValid())
-        recusa(prefixo + QStringLiteral(" Inicial. Por favor verifique."), campoIni);
+        ui::refuse(prefixo + QStringLiteral(" Inicial. Por favor verifique."), campoIni);
     if (!fim.isValid())
-        recusa(prefixo + QStringLiteral(" Final. Por favor verifique."), campoFim);
+        ui::refuse(prefixo + QStringLiteral(" Final. Por favor verifique."), campoFim);
     if (ini > fim)
-        recusa(QStringLiteral("ATENÇÃO! A ") + nome + QStringLiteral(" Final deverá ser maior ou igual a ") + nome
+        ui::refuse(QStringLiteral("ATENÇÃO! A ") + nome + QStringLiteral(" Final deverá ser maior ou igual a ") + nome
                    + QStringLiteral(" Inicial. Por favor verifique."),
-               campoFim);
+                   campoFim);
 }
 
 const QString AvisoSemSelecao = QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!");
@@ -113,10 +101,9 @@ void TF_BloqueioProducao::verificarOrigens()
                                              origem.coluna, QStringLiteral("ID_RECEPCAO_PRODUTO = ") + ordemTexto,
                                              origem.valor);
         if (quantos.toLongLong() == 0) {
-            ui::warning(QStringLiteral("Atenção! O ") + origem.nome + QStringLiteral(" \"") + origem.valor
-                        + QStringLiteral("\" não pertence a Ordem de Recebimento \"") + ordemTexto
-                        + QStringLiteral("\"!"));
-            throw ui::SilentAbort();
+            ui::refuse(QStringLiteral("Atenção! O ") + origem.nome + QStringLiteral(" \"") + origem.valor
+                       + QStringLiteral("\" não pertence a Ordem de Recebimento \"") + ordemTexto
+                       + QStringLiteral("\"!"));
         }
     }
 }
@@ -138,9 +125,9 @@ void TF_BloqueioProducao::LocalizarEtiquetas()
         filtros.etiqueta = u.edtEtiqueta->text();
     }
     if (u.edtEmpresa->Value() == 0)
-        recusa(QStringLiteral("Atenção! Informe o campo Empresa!"), u.edtEmpresa);
+        ui::refuse(QStringLiteral("Atenção! Informe o campo Empresa!"), u.edtEmpresa);
     if (u.edtAlmoxarifado->Value() == 0)
-        recusa(QStringLiteral("Atenção! Informe o campo Almoxarifado!"), u.edtAlmoxarifado);
+        ui::refuse(QStringLiteral("Atenção! Informe o campo Almoxarifado!"), u.edtAlmoxarifado);
     validarDatas();
 
     if (u.ckbDataBloqueio->isChecked())
@@ -199,8 +186,8 @@ bool TF_BloqueioProducao::edtEtiquetaExit()
     const std::optional<LabelLocation> local = LocalizaEtiqueta(texto);
     if (!local) {
         ui::warning(QStringLiteral("ATENÇÃO! Etiqueta não localizada. Por favor verifique."));
-        for (QLineEdit *field : {static_cast<QLineEdit *>(u.edtEtiqueta), static_cast<QLineEdit *>(u.edtEmpresa),
-                                 static_cast<QLineEdit *>(u.edtAlmoxarifado), static_cast<QLineEdit *>(u.edtProduto)})
+        for (QLineEdit *field :
+             std::initializer_list<QLineEdit *>{u.edtEtiqueta, u.edtEmpresa, u.edtAlmoxarifado, u.edtProduto})
             field->clear();
         edtEmpresaExit();
         edtAlmoxarifadoExit();
@@ -347,22 +334,18 @@ void TF_BloqueioProducao::ValidarSelecaoEtiquetas(const QString &operacao)
         if (!m_loteEntrada->value(row, documento).toString().isEmpty())
             ++comDocumento;
     }
-    const auto aviso = [](const QString &texto) {
-        ui::warning(texto);
-        throw ui::SilentAbort();
-    };
     if (bloqueadas > 0 && livres > 0)
-        aviso(QStringLiteral("Não é permitido selecionar etiquetas Bloqueadas e Desbloqueadas ao mesmo tempo! Por "
-                             "favor, refaça a seleção!"));
+        ui::refuse(QStringLiteral("Não é permitido selecionar etiquetas Bloqueadas e Desbloqueadas ao mesmo tempo! Por "
+                                  "favor, refaça a seleção!"));
     if (operacao == QLatin1String("B") && bloqueadas > 0)
-        aviso(QStringLiteral("Para utilizar o botão \"Bloquear\" é necessário selecionar registros desbloqueados! "
-                             "Por favor, refaça a seleção!"));
+        ui::refuse(QStringLiteral("Para utilizar o botão \"Bloquear\" é necessário selecionar registros desbloqueados! "
+                                  "Por favor, refaça a seleção!"));
     if (operacao == QLatin1String("D") && livres > 0)
-        aviso(QStringLiteral("Para utilizar o botão \"Desbloquear\" é necessário selecionar registros bloqueados! "
-                             "Por favor, refaça a seleção!"));
+        ui::refuse(QStringLiteral("Para utilizar o botão \"Desbloquear\" é necessário selecionar registros bloqueados! "
+                                  "Por favor, refaça a seleção!"));
     if (operacao == QLatin1String("D") && comDocumento > 0)
-        aviso(QStringLiteral("Para desbloquear etiquetas que possuem Número de Documento, utilize a aba Documentos "
-                             "Bloqueados! Por favor, refaça a seleção!"));
+        ui::refuse(QStringLiteral("Para desbloquear etiquetas que possuem Número de Documento, utilize a aba Documentos "
+                                  "Bloqueados! Por favor, refaça a seleção!"));
 }
 
 bool TF_BloqueioProducao::PrepararListaSelecionados(const QString &operacao)
@@ -395,10 +378,8 @@ void TF_BloqueioProducao::B_BloquearClick()
 {
     if (!m_loteEntrada->isOpen() || m_loteEntrada->isEmpty())
         return;
-    if (ContarSelecionados() == 0) {
-        ui::warning(AvisoSemSelecao);
-        throw ui::SilentAbort();
-    }
+    if (ContarSelecionados() == 0)
+        ui::refuse(AvisoSemSelecao);
     ValidarSelecaoEtiquetas(QStringLiteral("B"));
     if (!PrepararListaSelecionados(QStringLiteral("B"))) {
         ui::warning(AvisoStatus + QStringLiteral(" Por favor verifique."));
@@ -413,15 +394,11 @@ void TF_BloqueioProducao::B_DesbloquearClick()
 {
     if (!m_loteEntrada->isOpen() || m_loteEntrada->isEmpty())
         return;
-    if (ContarSelecionados() == 0) {
-        ui::warning(AvisoSemSelecao);
-        throw ui::SilentAbort();
-    }
+    if (ContarSelecionados() == 0)
+        ui::refuse(AvisoSemSelecao);
     ValidarSelecaoEtiquetas(QStringLiteral("D"));
-    if (!PrepararListaSelecionados(QStringLiteral("D"))) {
-        ui::warning(AvisoStatus);
-        throw ui::SilentAbort();
-    }
+    if (!PrepararListaSelecionados(QStringLiteral("D")))
+        ui::refuse(AvisoStatus);
     if (!ui::confirmation(QStringLiteral("Confirma o Desbloqueio do(s) Produto(s) selecionado(s)?")))
         return;
     abrirDialogoBloqueio(QStringLiteral("D"));
