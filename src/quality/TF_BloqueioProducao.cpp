@@ -52,21 +52,6 @@ qint64 inteiro(double value)
 // A code the window writes into a statement: a whole number, 0 for none.
 QString codigo(double value) { return QString::number(value > 0 ? inteiro(value) : 0); }
 
-// A value chosen in the search dialog as the edit shows it.
-QString textoEscolhido(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(inteiro(value.toDouble()));
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return QString::number(value.toLongLong());
-    default:
-        return value.toString();
-    }
-}
-
 // Hands a label's events to the window (the window itself already filters
 // every event of the application, for its keys).
 class LabelEvents : public QObject {
@@ -582,7 +567,7 @@ void TF_BloqueioProducao::btnOrigemClick(QLineEdit *field, const QString &secao)
     const QVariant escolhido =
         lookup::F_PesquisaGlobal5()->Open(statementWithCodes(secao), 1, 2, 3, lookup::pgWordSearch, QString());
     if (!escolhido.isNull())
-        field->setText(textoEscolhido(escolhido));
+        field->setText(lookup::codeText(escolhido));
 }
 
 void TF_BloqueioProducao::pesquisaDedicada(ui::NumEdit *edt, const QString &secao, int operador,
@@ -592,7 +577,7 @@ void TF_BloqueioProducao::pesquisaDedicada(ui::NumEdit *edt, const QString &seca
         lookup::F_PesquisaGlobal5()->Open(statementWithCodes(secao), 1, 2, operador, lookup::pgWordSearch, QString());
     if (escolhido.isNull())
         return;
-    edt->setText(textoEscolhido(escolhido));
+    edt->setText(lookup::codeText(escolhido));
     (this->*exitCheck)();
 }
 

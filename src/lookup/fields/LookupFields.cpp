@@ -35,8 +35,8 @@ qint64 codeOf(const QString &text)
     return code;
 }
 
-// The chosen code as the edit shows it: a whole number without decimals,
-// whatever type the engine gave the column.
+} // namespace
+
 QString codeText(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -51,8 +51,6 @@ QString codeText(const QVariant &value)
         return value.toString();
     }
 }
-
-} // namespace
 
 QString placeholderFor(const QString &labelName)
 {

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -69,6 +70,11 @@ struct LookupGroup {
     GroupSql listSql;          // handed to the search dialog
     GroupSql descriptionSql;   // :CHAVE -> DESCRICAO [, SEQUENCIAL]
 };
+
+// A code chosen in a search dialog as a code field shows it: a whole number
+// without decimals, whatever type the engine gave the column; other values
+// as their text.
+QString codeText(const QVariant &value);
 
 // The placeholder of an empty filter label: "<Todas>" for txtOrdemProducao
 // and txtRecepcao, "<Todos>" for txtBO, otherwise "<Todos>" when the suffix
