@@ -187,6 +187,28 @@ void Database::rollbackToSavepoint(const QString &name)
     requireConnection().rollbackToSavepoint(name);
 }
 
+void Database::atomically(const QString &name, const std::function<void()> &work)
+{
+    const bool ownTransaction = !inTransaction();
+    savepoint(name);
+    try {
+        work();
+        releaseSavepoint(name);   // commits when the savepoint opened the transaction
+    } catch (...) {
+        // Undoing is best effort: the failure to report is the work's.
+        try {
+            if (ownTransaction) {
+                rollback();
+            } else {
+                rollbackToSavepoint(name);
+                releaseSavepoint(name);
+            }
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 void Database::executeDirect(const QString &sql)
 {
     Connection &connection = requireConnection();

@@ -66,6 +66,11 @@ public:
     void savepoint(const QString &name);
     void releaseSavepoint(const QString &name);
     void rollbackToSavepoint(const QString &name);
+    // Runs `work` whole or not at all: inside the savepoint `name`, released
+    // when it returns; when it throws, everything it did is undone (the
+    // transaction itself when the savepoint started it) and the exception
+    // goes on. A caller's transaction stays usable after the undo.
+    void atomically(const QString &name, const std::function<void()> &work);
 
     // Runs a statement without parameters and without rows (DDL, SET ...).
     void executeDirect(const QString &sql);

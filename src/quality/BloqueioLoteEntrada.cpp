@@ -130,9 +130,7 @@ private:
 
 void ExecutaBloqueioDesbloqueio(db::Database &database, const OperacaoBloqueio &operacao)
 {
-    const bool ownTransaction = !database.inTransaction();
-    database.savepoint(Savepoint);
-    try {
+    database.atomically(Savepoint, [&] {
         Procedimento procedimento(database, operacao);
         if (operacao.tipoOperacao == QLatin1String("B"))
             procedimento.bloqueia();
@@ -140,20 +138,7 @@ void ExecutaBloqueioDesbloqueio(db::Database &database, const OperacaoBloqueio &
             procedimento.liberaEtiquetas();
         else
             procedimento.liberaBloqueios();
-        database.releaseSavepoint(Savepoint);   // commits when the savepoint opened the transaction
-    } catch (...) {
-        // Undoing is best effort: the failure to report is the procedure's.
-        try {
-            if (ownTransaction) {
-                database.rollback();
-            } else {
-                database.rollbackToSavepoint(Savepoint);
-                database.releaseSavepoint(Savepoint);
-            }
-        } catch (...) {
-        }
-        throw;
-    }
+    });
 }
 
 } // namespace orbex::quality

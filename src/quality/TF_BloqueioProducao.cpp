@@ -288,8 +288,10 @@ void TF_BloqueioProducao::TotalizarSelecao(int tab)
 
 int TF_BloqueioProducao::indiceSituacao() const
 {
+    const Ui::TF_BloqueioProducao &u = *m_ui;
+    const QRadioButton *opcoes[] = {u.RdG_Situacao_0, u.RdG_Situacao_1, u.RdG_Situacao_2};
     for (int i = 0; i < 3; ++i)
-        if (findChild<QRadioButton *>(QStringLiteral("RdG_Situacao_%1").arg(i))->isChecked())
+        if (opcoes[i]->isChecked())
             return i;
     return 0;
 }

@@ -43,7 +43,6 @@ void bindOpcional(db::Param &param, const std::optional<qint64> &valor)
         param.setNull(db::FieldType::Integer);
 }
 
-
 } // namespace
 
 void GravaDadosBloqueio(db::Database &database, const DadosBloqueio &dados)
@@ -59,9 +58,7 @@ void GravaDadosBloqueio(db::Database &database, const DadosBloqueio &dados)
             q.param(QStringLiteral("OBSERVACAO")).setAsString(dados.observacao);
         q.param(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")).setAsInteger(dados.idBloqueioLoteEntrada);
     };
-    const QString ponto = QStringLiteral("grava_dados_bloqueio");
-    database.savepoint(ponto);
-    try {
+    database.atomically(QStringLiteral("grava_dados_bloqueio"), [&] {
         db::Query bloqueio(&database);
         bloqueio.setText(sql("GravaBloqueio"));
         bind(bloqueio);
@@ -72,16 +69,7 @@ void GravaDadosBloqueio(db::Database &database, const DadosBloqueio &dados)
         historico.setText(sql("GravaHistorico"));
         bind(historico);
         historico.execSql();
-        database.releaseSavepoint(ponto);
-    } catch (...) {
-        try {
-            database.rollbackToSavepoint(ponto);
-            database.releaseSavepoint(ponto);
-        } catch (...) {
-            // the first failure is the one to report
-        }
-        throw;
-    }
+    });
 }
 
 TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget *parent)
