@@ -71,13 +71,12 @@ void Query::addLine(const QString &line)
 
 void Query::rederiveParams()
 {
-    // Storing a text closes the query, as the original's did; the compiled
-    // statement and the parameter list stay while the text is the same.
+    // Storing a text closes the query, as the original's did; the parameter
+    // list stays while the text is the same.
     close();
     const QString current = text();
     if (current == m_parsedText)
         return;
-    m_prepared.reset();
     m_parsedText = current;
     std::vector<Param> derived;
     for (const QString &name : parseSql(current).names) {
@@ -131,9 +130,14 @@ void Query::requireValues() const
 void Query::compileOn(Database &database)
 {
     Connection &connection = database.requireConnection();
-    if (!m_prepared) {
-        const std::string sql = parseSql(text()).translate([&](int n) { return connection.placeholder(n); });
+    // A search switches its filter blocks off and on again, which changes the
+    // text and gives it back: the statement compiled last is kept until the
+    // query runs a different text.
+    if (!m_prepared || m_compiledText != m_parsedText) {
+        m_prepared.reset();
+        const std::string sql = parseSql(m_parsedText).translate([&](int n) { return connection.placeholder(n); });
         m_prepared = connection.prepare(sql);
+        m_compiledText = m_parsedText;
     }
 }
 

@@ -149,8 +149,9 @@ private:
     std::vector<Field> m_declared;
     std::vector<Field> m_fields;
     std::unique_ptr<ResultSet> m_rows;
-    std::unique_ptr<PreparedStatement> m_prepared;   // kept while the text is unchanged
+    std::unique_ptr<PreparedStatement> m_prepared;   // compiled from m_compiledText
     QString m_parsedText;                            // the text m_params were derived from
+    QString m_compiledText;
     bool m_open = false;
     int m_current = -1;
     bool m_eof = true;

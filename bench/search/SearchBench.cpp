@@ -1,0 +1,233 @@
+// The labels tab's searches on the 1,000,000-label plant, each the module's
+// way against the raw engine running the same statement:
+//  - a production month of one warehouse (about 20,000 rows) and of one
+//    company (about 45,000): filter blocks, binding, Query::open and the
+//    rows ready in the window's grid model;
+//  - the label query by label number and by pallet;
+//  - the label field's lookup (a label number, "P" + a pallet number),
+//    whose plan must use the label-number and pallet indexes.
+// Run: qc_bench_search --engine=sqlite|postgres (./dev bench runs both).
+
+#include "BenchPlant.h"
+#include "RawFetch.h"
+
+#include "data/SqlResource.h"
+#include "data/U_ORBEX.h"
+#include "db/Query.h"
+#include "quality/LabelGrid.h"
+#include "quality/LabelSearch.h"
+#include "ui/grid/DataGrid.h"
+
+#include <QApplication>
+#include <memory>
+
+using namespace orbex;
+using quality::LabelFilters;
+
+namespace {
+
+// A label of the plant that the lookup finds: active, on a pallet, in the middle of the table.
+struct SampleLabel {
+    QString numero;
+    qint64 pallet = 0;
+};
+
+SampleLabel sampleLabel()
+{
+    db::Query query(bench::plant().db);
+    query.setText(QStringLiteral(
+        "SELECT NUMERO_CAIXA, ID_PALLET FROM LOTE_ENTRADA WHERE ID_LOTE_ENTRADA >= 500000 AND CANCELADO = 0 "
+        "AND EXPEDIDO = 0 AND ID_PALLET IS NOT NULL ORDER BY ID_LOTE_ENTRADA LIMIT 1"));
+    query.open();
+    if (query.isEmpty())
+        throw std::runtime_error("the plant has no active label on a pallet");
+    return {query.value(0, 0).toString(), qint64(query.asFloat(0, 1))};
+}
+
+// The label query and the window's grid over it.
+struct LabelList {
+    db::Query query{bench::plant().db};
+    ui::DataGrid grid;
+    int ativaBloqueioDevolucao = 0;
+
+    LabelList()
+    {
+        quality::loadLabelQuery(query);
+        grid.setColumns(quality::labelGridColumns());
+        grid.setQuery(&query);
+        grid.resize(1200, 700);
+        grid.show();
+        QApplication::processEvents();
+        ativaBloqueioDevolucao = quality::AtivaBloqueioDevolucao(1);
+    }
+
+    // What "&Localizar" does once the window has validated its filters: the list closed, the blocks switched
+    // and bound, the list opened (the grid's model follows the query's signals).
+    void search(const LabelFilters &filters)
+    {
+        query.close();
+        quality::AplicaFiltrosEtiquetas(query, filters);
+        quality::bindLabelSearchState(query, 2, 0, ativaBloqueioDevolucao);
+        query.open();
+    }
+};
+
+LabelList &list()
+{
+    static LabelList *instance = [] {
+        auto *l = new LabelList;
+        bench::atTeardown([l] { delete l; });
+        return l;
+    }();
+    return *instance;
+}
+
+// The busiest month of the plant: the seeded warehouse of company 1 with the most boxes holds about 20,000
+// boxes that month, the company's three warehouses about 45,000.
+LabelFilters monthOf(double almoxarifado)
+{
+    LabelFilters f;
+    f.empresa = 1;
+    f.almoxarifado = almoxarifado;
+    f.dataProducao = quality::DateRange{QDate(2025, 3, 1), QDate(2025, 3, 31)};
+    f.etiquetasAtivas = false;   // every box of the month, shipped ones included
+    return f;
+}
+
+LabelFilters byLabelNumber()
+{
+    LabelFilters f;
+    f.etiqueta = sampleLabel().numero;
+    return f;
+}
+
+LabelFilters byPallet()
+{
+    LabelFilters f;
+    f.pallet = double(sampleLabel().pallet);
+    return f;
+}
+
+void searchModule(benchmark::State &state, const LabelFilters &filters, qint64 minRows, qint64 maxRows)
+{
+    LabelList &l = list();
+    for (auto _ : state)
+        l.search(filters);
+    const qint64 rows = l.query.rowCount();
+    state.counters["rows"] = double(rows);
+    if (rows < minRows || rows > maxRows)
+        state.SkipWithError(("the search returned " + std::to_string(rows) + " rows, not " + std::to_string(minRows)
+                             + " to " + std::to_string(maxRows))
+                                .c_str());
+}
+
+void searchRaw(benchmark::State &state, const LabelFilters &filters)
+{
+    LabelList &l = list();
+    l.search(filters);   // composes the same text with the same values
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = bench::rawFetch(l.query);
+    state.counters["rows"] = double(rows);
+}
+
+// The label field's lookup statement composed as LocalizaEtiqueta composes it.
+std::unique_ptr<db::Query> lookupStatement(const QString &fieldText)
+{
+    auto query = std::make_unique<db::Query>(bench::plant().db);
+    query->setText(sqlResource(QStringLiteral(":/quality/Q_LocalizaEtiqueta.sql")));
+    if (fieldText.startsWith(QLatin1Char('P'))) {
+        AtivaFiltros(*query, {QStringLiteral("P_ETIQUETA")}, false);
+        query->param(QStringLiteral("ID_PALLET")).setAsString(fieldText.mid(1));
+    } else {
+        AtivaFiltros(*query, {QStringLiteral("P_PALLET")}, false);
+        query->param(QStringLiteral("NUMERO_CAIXA")).setAsString(fieldText);
+    }
+    return query;
+}
+
+// Fails the case unless the engine's plan reads LOTE_ENTRADA through `index`.
+bool usesIndex(benchmark::State &state, const db::Query &query, const QString &index)
+{
+    const QString plan = bench::rawPlan(query);
+    if (plan.contains(index, Qt::CaseInsensitive))
+        return true;
+    state.SkipWithError(("the plan does not use " + index + ":\n" + plan).toStdString().c_str());
+    return false;
+}
+
+void lookupModule(benchmark::State &state, const QString &fieldText, const QString &index)
+{
+    if (!usesIndex(state, *lookupStatement(fieldText), index))
+        return;
+    bool found = false;
+    for (auto _ : state)
+        found = quality::LocalizaEtiqueta(fieldText).has_value();
+    if (!found)
+        state.SkipWithError("the lookup found nothing");
+}
+
+void lookupRaw(benchmark::State &state, const QString &fieldText)
+{
+    const std::unique_ptr<db::Query> query = lookupStatement(fieldText);
+    for (auto _ : state)
+        bench::rawFetch(*query);
+}
+
+void registerAll()
+{
+    const LabelFilters warehouse = monthOf(101);
+    bench::add("search warehouse month/module",
+               [warehouse](benchmark::State &s) { searchModule(s, warehouse, 15000, 50000); })
+        ->Unit(benchmark::kMillisecond);
+    bench::add("search warehouse month/raw", [warehouse](benchmark::State &s) { searchRaw(s, warehouse); })
+        ->Unit(benchmark::kMillisecond);
+    const LabelFilters company = monthOf(0);
+    bench::add("search company month/module",
+               [company](benchmark::State &s) { searchModule(s, company, 20000, 50000); })
+        ->Unit(benchmark::kMillisecond);
+    bench::add("search company month/raw", [company](benchmark::State &s) { searchRaw(s, company); })
+        ->Unit(benchmark::kMillisecond);
+
+    const LabelFilters number = byLabelNumber();
+    bench::add("search label number/module", [number](benchmark::State &s) { searchModule(s, number, 1, 1); })
+        ->Unit(benchmark::kMillisecond);
+    bench::add("search label number/raw", [number](benchmark::State &s) { searchRaw(s, number); })
+        ->Unit(benchmark::kMillisecond);
+
+    const LabelFilters pallet = byPallet();
+    bench::add("search pallet/module", [pallet](benchmark::State &s) { searchModule(s, pallet, 1, 1000); })
+        ->Unit(benchmark::kMillisecond);
+    bench::add("search pallet/raw", [pallet](benchmark::State &s) { searchRaw(s, pallet); })
+        ->Unit(benchmark::kMillisecond);
+
+    const SampleLabel label = sampleLabel();
+    const QString palletText = QStringLiteral("P") + QString::number(label.pallet);
+    bench::add("lookup label number/module", [label](benchmark::State &s) {
+        lookupModule(s, label.numero, QStringLiteral("LOTE_ENTRADA_NUMERO_CAIXA"));
+    })->Unit(benchmark::kMicrosecond);
+    bench::add("lookup label number/raw", [label](benchmark::State &s) { lookupRaw(s, label.numero); })
+        ->Unit(benchmark::kMicrosecond);
+    bench::add("lookup pallet/module", [palletText](benchmark::State &s) {
+        lookupModule(s, palletText, QStringLiteral("LOTE_ENTRADA_PALLET"));
+    })->Unit(benchmark::kMicrosecond);
+    bench::add("lookup pallet/raw", [palletText](benchmark::State &s) { lookupRaw(s, palletText); })
+        ->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::runPlantBenchmarks(argc, argv, registerAll,
+                                     {
+                                         {"search, a month of a warehouse", "search warehouse month/module",
+                                          "search warehouse month/raw", 1.25, {}, {}},
+                                         {"search, a month of a company", "search company month/module",
+                                          "search company month/raw", 1.25, {}, {}},
+                                         {"search by label number", "search label number/module", "search label number/raw", 0, {}, {}},
+                                         {"search by pallet", "search pallet/module", "search pallet/raw", 0, {}, {}},
+                                         {"lookup by label number", "lookup label number/module", "lookup label number/raw", 0, {}, {}},
+                                         {"lookup by pallet", "lookup pallet/module", "lookup pallet/raw", 0, {}, {}},
+                                     });
+}

@@ -1,0 +1,233 @@
+#include "BenchPlant.h"
+
+#include "server/Session.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLocale>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace orbex::bench {
+
+namespace {
+
+Plant g_plant;
+
+// The console report, plus the medians (or the single run) of every case,
+// for the ratio table printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Figure {
+        double seconds = 0, spread = 0;   // median; coefficient of variation of the repetitions
+        std::map<std::string, double> counters;
+    };
+    std::map<std::string, Figure> figures;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            const bool single = run.aggregate_name.empty() && run.repetitions <= 1;
+            Figure &figure = figures[name];
+            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (single || run.aggregate_name == "median") {
+                figure.seconds = seconds;
+                for (const auto &[key, counter] : run.counters)
+                    figure.counters[key] = counter.value;
+            } else if (run.aggregate_name == "cv") {
+                figure.spread = run.real_accumulated_time;   // a fraction, not a time
+            }
+        }
+    }
+
+    void print(const std::vector<Ratio> &ratios) const
+    {
+        if (ratios.empty())
+            return;
+        const std::string prefix = g_plant.engineName.toStdString() + "/";
+        std::printf("\nRatios on %s (medians measured side by side in this run):\n", prefix.c_str());
+        std::printf("| case | measured | baseline | ratio | target |\n|---|---:|---:|---:|---:|\n");
+        for (const Ratio &ratio : ratios) {
+            const auto measured = figures.find(prefix + ratio.measured);
+            const auto baseline = figures.find(prefix + ratio.baseline);
+            if (measured == figures.end() || baseline == figures.end())
+                continue;   // filtered out of this run
+            double a = measured->second.seconds, b = baseline->second.seconds;
+            std::string left, right;
+            char text[64];
+            if (!ratio.counter.empty()) {
+                a = value(measured->second, ratio.counter);
+                b = value(baseline->second, ratio.baselineCounter);
+                std::snprintf(text, sizeof text, "%.1f MB", a / 1e6);
+                left = text;
+                std::snprintf(text, sizeof text, "%.1f MB", b / 1e6);
+                right = text;
+            } else {
+                left = timeText(measured->second);
+                right = timeText(baseline->second);
+            }
+            const double r = b > 0 ? a / b : 0;
+            std::string target = "-";
+            if (ratio.target > 0) {
+                std::snprintf(text, sizeof text, "<= %.2fx %s", ratio.target, r <= ratio.target ? "met" : "MISSED");
+                target = text;
+            }
+            std::printf("| %s | %s | %s | %.2fx | %s |\n", ratio.title.c_str(), left.c_str(), right.c_str(), r,
+                        target.c_str());
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    static double value(const Figure &figure, const std::string &counter)
+    {
+        const auto it = figure.counters.find(counter);
+        return it == figure.counters.end() ? 0 : it->second;
+    }
+    static std::string timeText(const Figure &figure)
+    {
+        char text[64];
+        const double s = figure.seconds;
+        if (s >= 1)
+            std::snprintf(text, sizeof text, "%.2f s", s);
+        else if (s >= 1e-3)
+            std::snprintf(text, sizeof text, "%.1f ms", s * 1e3);
+        else
+            std::snprintf(text, sizeof text, "%.1f us", s * 1e6);
+        std::string out = text;
+        if (figure.spread > 0) {
+            std::snprintf(text, sizeof text, " ±%.0f%%", figure.spread * 100);
+            out += text;
+        }
+        return out;
+    }
+};
+
+bool hasFlag(const std::vector<char *> &args, const char *name)
+{
+    for (char *a : args)
+        if (std::strncmp(a, name, std::strlen(name)) == 0)
+            return true;
+    return false;
+}
+
+qint64 statusField(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+} // namespace
+
+Plant &plant() { return g_plant; }
+
+std::vector<std::function<void()>> &teardowns()
+{
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+void atTeardown(std::function<void()> fn) { teardowns().push_back(std::move(fn)); }
+
+benchmark::internal::Benchmark *add(const std::string &name, std::function<void(benchmark::State &)> fn)
+{
+    return benchmark::RegisterBenchmark((g_plant.engineName.toStdString() + "/" + name).c_str(),
+                                        [fn = std::move(fn)](benchmark::State &state) { fn(state); });
+}
+
+qint64 residentBytes() { return statusField("VmRSS:"); }
+qint64 peakResidentBytes() { return statusField("VmHWM:"); }
+
+void resetPeakResident()
+{
+    // "5" resets the peak resident set to the current one (Linux 4.0 and later).
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+int runPlantBenchmarks(int argc, char **argv, const std::function<void()> &registerAll,
+                       const std::vector<Ratio> &ratios)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    // --engine is ours; the rest goes to google benchmark, with our defaults first.
+    std::string engine;
+    std::vector<char *> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--engine=", 9) == 0)
+            engine = argv[i] + 9;
+        else
+            args.push_back(argv[i]);
+    }
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    if (!hasFlag(args, "--benchmark_repetitions"))
+        args.insert(args.begin() + 1, repetitions);
+    if (!hasFlag(args, "--benchmark_enable_random_interleaving"))
+        args.insert(args.begin() + 1, interleave);
+    if (!hasFlag(args, "--benchmark_report_aggregates_only"))
+        args.insert(args.begin() + 1, aggregates);
+
+    QString location;
+    if (engine == "sqlite") {
+        g_plant.engine = db::Engine::SQLite;
+        g_plant.engineName = QStringLiteral("SQLite");
+        location = qEnvironmentVariable("QC_BENCH_SQLITE");
+    } else if (engine == "postgres") {
+        g_plant.engine = db::Engine::PostgreSQL;
+        g_plant.engineName = QStringLiteral("PostgreSQL");
+        location = qEnvironmentVariable("QC_BENCH_PG");
+    } else {
+        std::fprintf(stderr, "usage: %s --engine=sqlite|postgres [benchmark options]\n"
+                             "  the plant is QC_BENCH_SQLITE (a file) or QC_BENCH_PG (a connection string);\n"
+                             "  ./dev bench seeds both and runs every benchmark on each\n", argv[0]);
+        return 2;
+    }
+    if (location.isEmpty()) {
+        std::fprintf(stderr, "%s: no plant for %s (set %s)\n", argv[0], engine.c_str(),
+                     engine == "sqlite" ? "QC_BENCH_SQLITE" : "QC_BENCH_PG");
+        return 2;
+    }
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    server::installSessionSetup();
+    auto database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    if (g_plant.engine == db::Engine::SQLite)
+        database->setParams({QStringLiteral("ENGINE=SQLITE"), QStringLiteral("DATABASE NAME=") + location});
+    else
+        database->setParams({QStringLiteral("ENGINE=POSTGRESQL"), QStringLiteral("CONNINFO=") + location});
+    database->open();
+    g_plant.db = database.get();
+
+    int benchArgc = int(args.size());
+    benchmark::Initialize(&benchArgc, args.data());
+    if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data()))
+        return 1;
+    registerAll();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print(ratios);
+    benchmark::Shutdown();
+    // Windows and queries of the cases go before the connection and the application.
+    for (auto it = teardowns().rbegin(); it != teardowns().rend(); ++it)
+        (*it)();
+    teardowns().clear();
+    return 0;
+}
+
+} // namespace orbex::bench

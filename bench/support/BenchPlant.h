@@ -1,0 +1,66 @@
+#pragma once
+
+// The plant a benchmark binary measures: one engine per run (--engine=sqlite
+// or --engine=postgres), its 1,000,000-label database named by the
+// environment (QC_BENCH_SQLITE: the file; QC_BENCH_PG: a libpq connection
+// string), logged in as the module's "Data_Base" with the server's session
+// set-up. `./dev bench` seeds both and runs every plant benchmark once per
+// engine.
+
+#include "db/Database.h"
+
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orbex::bench {
+
+struct Plant {
+    db::Engine engine;
+    QString engineName;   // "SQLite" / "PostgreSQL"
+    db::Database *db = nullptr;
+};
+
+// The plant of this run (valid inside benchmarks).
+Plant &plant();
+
+// A ratio the run reports at its end: the median of `measured` over the
+// median of `baseline` (benchmark names without the engine prefix), and the
+// target it is held to (0: reported only).
+// A ratio of counters instead of times when `counter` is set: the measured
+// benchmark's counter `counter` over the baseline benchmark's `baselineCounter`
+// (the baseline may be the measured benchmark itself).
+struct Ratio {
+    std::string title, measured, baseline;
+    double target = 0;
+    std::string counter, baselineCounter;
+};
+
+// Registers `fn` under "<engine>/<name>" (so both engines' reports name the
+// same cases alike).
+benchmark::internal::Benchmark *add(const std::string &name, std::function<void(benchmark::State &)> fn);
+
+// Runs `fn` at the end of the run, before the connection and the
+// application go (the cases' windows and queries are freed there; last
+// registered, first run).
+void atTeardown(std::function<void()> fn);
+
+// The whole run: Qt application (offscreen unless a platform is given), the
+// plant from --engine and the environment, `registerAll` (which calls add()),
+// the benchmarks with google benchmark's options, then the ratio table.
+// Repetitions default to 5 with random interleaving, so that a case and its
+// baseline are measured side by side in one run and the report shows median
+// and spread.
+int runPlantBenchmarks(int argc, char **argv, const std::function<void()> &registerAll,
+                       const std::vector<Ratio> &ratios);
+
+// Process memory in bytes: the resident set now, and the peak since the last
+// resetPeakResident() (Linux /proc).
+qint64 residentBytes();
+qint64 peakResidentBytes();
+void resetPeakResident();
+
+} // namespace orbex::bench
