@@ -9,16 +9,14 @@
 // Run: qc_bench_search --engine=sqlite|postgres (./dev bench runs both).
 
 #include "BenchPlant.h"
+#include "LabelList.h"
 #include "RawFetch.h"
 
 #include "data/SqlResource.h"
 #include "data/U_ORBEX.h"
 #include "db/Query.h"
-#include "quality/LabelGrid.h"
 #include "quality/LabelSearch.h"
-#include "ui/grid/DataGrid.h"
 
-#include <QApplication>
 #include <memory>
 
 using namespace orbex;
@@ -44,46 +42,6 @@ SampleLabel sampleLabel()
     return {query.value(0, 0).toString(), qint64(query.asFloat(0, 1))};
 }
 
-// The label query and the window's grid over it.
-struct LabelList {
-    db::Query query{bench::plant().db};
-    ui::DataGrid grid;
-    int ativaBloqueioDevolucao = 0;
-
-    LabelList()
-    {
-        quality::loadLabelQuery(query);
-        grid.setColumns(quality::labelGridColumns());
-        grid.setQuery(&query);
-        grid.resize(1200, 700);
-        grid.show();
-        QApplication::processEvents();
-        ativaBloqueioDevolucao = quality::AtivaBloqueioDevolucao(1);
-    }
-
-    // What "&Localizar" does once the window has validated its filters: the list closed, the blocks switched
-    // and bound, the list opened (the grid's model follows the query's signals).
-    void search(const LabelFilters &filters)
-    {
-        query.close();
-        quality::AplicaFiltrosEtiquetas(query, filters);
-        quality::bindLabelSearchState(query, 2, 0, ativaBloqueioDevolucao);
-        query.open();
-    }
-};
-
-LabelList &list()
-{
-    static LabelList *instance = [] {
-        auto *l = new LabelList;
-        bench::atTeardown([l] { delete l; });
-        return l;
-    }();
-    return *instance;
-}
-
-// The busiest month of the plant: the seeded warehouse of company 1 with the most boxes holds about 20,000
-// boxes that month, the company's three warehouses about 45,000.
 LabelFilters monthOf(double almoxarifado)
 {
     LabelFilters f;
@@ -110,7 +68,7 @@ LabelFilters byPallet()
 
 void searchModule(benchmark::State &state, const LabelFilters &filters, qint64 minRows, qint64 maxRows)
 {
-    LabelList &l = list();
+    bench::LabelList &l = bench::labelList();
     for (auto _ : state)
         l.search(filters);
     const qint64 rows = l.query.rowCount();
@@ -123,7 +81,7 @@ void searchModule(benchmark::State &state, const LabelFilters &filters, qint64 m
 
 void searchRaw(benchmark::State &state, const LabelFilters &filters)
 {
-    LabelList &l = list();
+    bench::LabelList &l = bench::labelList();
     l.search(filters);   // composes the same text with the same values
     qint64 rows = 0;
     for (auto _ : state)
@@ -222,12 +180,12 @@ int main(int argc, char **argv)
     return bench::runPlantBenchmarks(argc, argv, registerAll,
                                      {
                                          {"search, a month of a warehouse", "search warehouse month/module",
-                                          "search warehouse month/raw", 1.25, {}, {}},
+                                          "search warehouse month/raw", 1.25},
                                          {"search, a month of a company", "search company month/module",
-                                          "search company month/raw", 1.25, {}, {}},
-                                         {"search by label number", "search label number/module", "search label number/raw", 0, {}, {}},
-                                         {"search by pallet", "search pallet/module", "search pallet/raw", 0, {}, {}},
-                                         {"lookup by label number", "lookup label number/module", "lookup label number/raw", 0, {}, {}},
-                                         {"lookup by pallet", "lookup pallet/module", "lookup pallet/raw", 0, {}, {}},
+                                          "search company month/raw", 1.25},
+                                         {"search by label number", "search label number/module", "search label number/raw", 0},
+                                         {"search by pallet", "search pallet/module", "search pallet/raw", 0},
+                                         {"lookup by label number", "lookup label number/module", "lookup label number/raw", 0},
+                                         {"lookup by pallet", "lookup pallet/module", "lookup pallet/raw", 0},
                                      });
 }

@@ -72,11 +72,19 @@ public:
                 right = timeText(baseline->second);
             }
             const double r = b > 0 ? a / b : 0;
-            std::string target = "-";
+            std::string target;
             if (ratio.target > 0) {
                 std::snprintf(text, sizeof text, "<= %.2fx %s", ratio.target, r <= ratio.target ? "met" : "MISSED");
                 target = text;
             }
+            if (ratio.maxSeconds > 0) {
+                const double s = measured->second.seconds;
+                std::snprintf(text, sizeof text, "%s<= %g ms %s", target.empty() ? "" : "; ", ratio.maxSeconds * 1e3,
+                              s <= ratio.maxSeconds ? "met" : "MISSED");
+                target += text;
+            }
+            if (target.empty())
+                target = "-";
             std::printf("| %s | %s | %s | %.2fx | %s |\n", ratio.title.c_str(), left.c_str(), right.c_str(), r,
                         target.c_str());
         }

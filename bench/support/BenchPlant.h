@@ -33,10 +33,12 @@ Plant &plant();
 // A ratio of counters instead of times when `counter` is set: the measured
 // benchmark's counter `counter` over the baseline benchmark's `baselineCounter`
 // (the baseline may be the measured benchmark itself).
+// `maxSeconds` (0: none) holds the measured median to an absolute limit as well.
 struct Ratio {
     std::string title, measured, baseline;
     double target = 0;
-    std::string counter, baselineCounter;
+    std::string counter = {}, baselineCounter = {};
+    double maxSeconds = 0;
 };
 
 // Registers `fn` under "<engine>/<name>" (so both engines' reports name the
