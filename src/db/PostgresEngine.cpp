@@ -159,7 +159,11 @@ private:
     Outcome pipeline(const std::vector<Param> &params, qsizetype rows,
                      const std::function<void(qsizetype row)> &bindRow, bool own);
     void drain(std::deque<Sent> &sent, qsizetype &position, Outcome &outcome);
-    static void fetch(const PGresult *res, const std::vector<Field> &declared, ResultSet &rows);
+    enum class Kind { Boolean, Text, Integer, Float, Other };
+    std::optional<DatabaseError> stream(const std::vector<const char *> &values, const std::vector<Field> &declared,
+                                        ResultSet &rows);
+    static std::vector<Kind> describe(const PGresult *res, const std::vector<Field> &declared, ResultSet &rows);
+    static void append(const PGresult *res, const std::vector<Kind> &kinds, ResultSet &rows);
 
     PostgresConnection *m_connection;
     std::string m_sql;
@@ -343,9 +347,20 @@ qint64 PostgresStatement::run(const std::vector<Param> &params, const std::vecto
         prepareFor(types);
     PGconn *conn = m_connection->conn();
     const bool idle = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    if (rows) {
+        std::optional<DatabaseError> error = stream(values, declared, *rows);
+        if (error && idle && lostStatement(error->sqlState().toUtf8().constData())) {
+            // Compile again and retry once, which is safe outside a transaction.
+            prepareFor(types);
+            *rows = ResultSet();
+            error = stream(values, declared, *rows);
+        }
+        if (error)
+            throw *error;
+        return rows->rowCount();
+    }
     Result res(PQexecPrepared(conn, m_name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0));
     if (!res.ok() && idle) {
-        // Compile again and retry once, which is safe outside a transaction.
         if (lostStatement(PQresultErrorField(res.res, PG_DIAG_SQLSTATE))) {
             prepareFor(types);
             PQclear(res.res);
@@ -354,11 +369,50 @@ qint64 PostgresStatement::run(const std::vector<Param> &params, const std::vecto
     }
     if (!res.ok())
         throw errorOf(conn, res.res);
-    if (rows) {
-        fetch(res.res, declared, *rows);
-        return rows->rowCount();
-    }
     return affectedBy(res.res);
+}
+
+// Rows arrive one at a time (libpq's single-row mode) and go straight into
+// the result set: a whole result held by libpq costs some 16 bytes a value
+// on top of its text, several times the values themselves for a list of
+// 200,000 labels, and would sit beside the converted rows until the end.
+std::optional<DatabaseError> PostgresStatement::stream(const std::vector<const char *> &values,
+                                                       const std::vector<Field> &declared, ResultSet &rows)
+{
+    PGconn *conn = m_connection->conn();
+    if (!PQsendQueryPrepared(conn, m_name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0))
+        return errorOf(conn, nullptr);
+    PQsetSingleRowMode(conn);
+    std::optional<DatabaseError> error;
+    std::exception_ptr failure;   // a value the client could not take, or no memory left
+    std::vector<Kind> kinds;
+    bool described = false;
+    // Every result is read to the end, after a failure too, so the session is ready for the next command.
+    while (PGresult *next = PQgetResult(conn)) {
+        const Result res(next);
+        const ExecStatusType status = res.status();
+        if (error || failure)
+            continue;
+        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+            try {
+                if (!described) {
+                    kinds = describe(res.res, declared, rows);
+                    described = true;
+                }
+                if (PQntuples(res.res) > 0)
+                    append(res.res, kinds, rows);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) {
+            error = errorOf(conn, res.res);
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!error)
+        rows.finish();
+    return error;
 }
 
 // The whole batch goes through one pipeline, a window of rows per round trip.
@@ -547,19 +601,16 @@ void PostgresStatement::forget(const std::string &name, const char *state)
     m_types.clear();
 }
 
-void PostgresStatement::fetch(const PGresult *res, const std::vector<Field> &declared, ResultSet &rows)
+std::vector<PostgresStatement::Kind> PostgresStatement::describe(const PGresult *res, const std::vector<Field> &declared,
+                                                                 ResultSet &rows)
 {
     const int columns = PQnfields(res);
-    const int count = PQntuples(res);
     for (int c = 0; c < columns; ++c) {
         const QString name = QString::fromUtf8(PQfname(res, c));
         const Field *d = declaredField(declared, name);
         rows.addColumn(name, d && d->type != FieldType::Unknown ? d->type : typeOfColumn(res, c));
     }
-    rows.reserve(count);
-    // Row by row, as the result lies in memory, with each column's kind
-    // decided once.
-    enum class Kind { Boolean, Text, Integer, Float, Other };
+    // Each column's kind decided once.
     std::vector<Kind> kinds;
     for (int c = 0; c < columns; ++c) {
         const FieldType type = rows.type(c);
@@ -569,6 +620,13 @@ void PostgresStatement::fetch(const PGresult *res, const std::vector<Field> &dec
                         : type == FieldType::Float                               ? Kind::Float
                                                                                  : Kind::Other);
     }
+    return kinds;
+}
+
+void PostgresStatement::append(const PGresult *res, const std::vector<Kind> &kinds, ResultSet &rows)
+{
+    const int columns = int(kinds.size());
+    const int count = PQntuples(res);
     for (int r = 0; r < count; ++r) {
         for (int c = 0; c < columns; ++c) {
             if (PQgetisnull(res, r, c)) {
@@ -597,7 +655,6 @@ void PostgresStatement::fetch(const PGresult *res, const std::vector<Field> &dec
         }
     }
     rows.endRows(count);
-    rows.finish();
 }
 
 void noticeIgnored(void *, const char *) {}

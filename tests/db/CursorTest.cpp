@@ -197,6 +197,50 @@ TEST_P(Cursor, ManyRowsReadBackExactly)
     }
 }
 
+// Rows reach the client while the engine still produces them: a failure
+// after the first rows, the engine's or the client's, fails the open and
+// leaves the session ready for the next statement.
+TEST_P(Cursor, AFailureAfterTheFirstRowsLeavesTheSessionReady)
+{
+    exec(QStringLiteral("CREATE TABLE big (code numeric(18,0))"));
+    fillNumbers(QStringLiteral("big"), 5000);
+    Query next(db.get());
+    next.setText(QStringLiteral("SELECT COUNT(*) FROM big"));
+    next.open();   // compiled before the failures, so that it runs at once after them
+    next.close();
+    Query q(db.get());
+    // Row 4000 overflows the engine's integer (absolute value of the smallest 64-bit integer).
+    q.setText(QStringLiteral("SELECT code, abs(CASE WHEN code = 4000 THEN CAST(-9223372036854775807 AS bigint) - 1 "
+                             "ELSE CAST(code AS bigint) END) AS a FROM big ORDER BY code"));
+    EXPECT_THROW(q.open(), DatabaseError);
+    EXPECT_FALSE(q.isOpen());
+    // Row 4000 holds a text where the client expects a number.
+    q.setText(QStringLiteral("SELECT code, CASE WHEN code = 4000 THEN 'x' ELSE '1' END AS n FROM big ORDER BY code"));
+    q.declareField(QStringLiteral("n"), orbex::db::FieldType::Integer);
+    EXPECT_THROW(q.open(), DatabaseError);
+    EXPECT_FALSE(q.isOpen());
+
+    next.open();
+    EXPECT_EQ(next.value(0, 0).toInt(), 5000);
+}
+
+// The table under an open statement changes shape (and, on PostgreSQL, the
+// host discards the session's statements): the query compiles again.
+TEST_P(Cursor, OpensAgainAfterTheTableChanged)
+{
+    Query q(db.get());
+    q.setText(QStringLiteral("SELECT * FROM c ORDER BY code"));
+    q.open();
+    EXPECT_EQ(q.fieldCount(), 2);
+    q.close();
+    exec(QStringLiteral("ALTER TABLE c ADD COLUMN note varchar(10)"));
+    if (isPostgres())
+        exec(QStringLiteral("DEALLOCATE ALL"));
+    q.open();
+    EXPECT_EQ(q.fieldCount(), 3);
+    EXPECT_EQ(q.rowCount(), 3);
+}
+
 QC_INSTANTIATE_ENGINES(Cursor);
 
 } // namespace orbex::test

@@ -32,6 +32,28 @@ TEST_P(Parameters, NewTextKeepsTheValuesOfSurvivingNames)
     EXPECT_EQ(q.param(QStringLiteral("b")).value().toString(), QStringLiteral("kept"));
 }
 
+// A search switches its filter blocks off and on: each text runs as itself,
+// and the text compiled before comes back with its values.
+TEST_P(Parameters, TextsSwitchedBackAndForthRunAsWritten)
+{
+    Query q(db.get());
+    const QString first = QStringLiteral("SELECT :A AS V");
+    const QString second = QStringLiteral("SELECT :B * 2 AS V");
+    q.setText(first);
+    q.param(QStringLiteral("A")).setAsInteger(7);
+    q.open();
+    EXPECT_EQ(q.value(0, 0).toInt(), 7);
+    q.setText(second);
+    q.param(QStringLiteral("B")).setAsInteger(5);
+    q.open();
+    EXPECT_EQ(q.value(0, 0).toInt(), 10);
+    q.setText(first);
+    EXPECT_EQ(q.param(QStringLiteral("A")).type(), FieldType::Unknown);   // a name that left the text loses its value
+    q.param(QStringLiteral("A")).setAsInteger(8);
+    q.open();
+    EXPECT_EQ(q.value(0, 0).toInt(), 8);
+}
+
 TEST_P(Parameters, RepeatedNameCarriesOneValue)
 {
     exec(QStringLiteral("CREATE TABLE t (a numeric(18,0), b numeric(18,0))"));
