@@ -31,7 +31,10 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
-            const std::string name = run.run_name.str();
+            // The registered name: ->Iterations(), ->Repetitions() or
+            // ->UseRealTime() add "/iterations:2"... to the full one.
+            const std::string name = run.run_name.function_name
+                                     + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             const bool single = run.aggregate_name.empty() && run.repetitions <= 1;
             Figure &figure = figures[name];
             const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);

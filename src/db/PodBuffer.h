@@ -1,9 +1,14 @@
 #pragma once
 
-// A growable array of plain values on malloc/realloc. Unlike std::vector,
-// growing or trimming a large block moves no bytes (the allocator remaps
-// it), which matters for the columns of a big result.
+// A growable array of plain values. Unlike std::vector, a large block grows
+// and trims without copying its bytes, which matters for the columns of a big
+// result: on Linux, blocks of a megabyte and more are mapped pages of their
+// own, moved by mremap and returned to the system when freed. (Left to
+// malloc, they stop being mapped once glibc raises its mapping threshold
+// after the first free, and then every growth copies and leaves holes the
+// process keeps.) Smaller blocks live on malloc/realloc.
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,13 +17,20 @@
 
 namespace orbex::db {
 
+namespace podmemory {
+// Moves a block of `oldBytes` (nullptr / 0: none) to a block of `newBytes`
+// (0: frees it), keeping the first min(oldBytes, newBytes) bytes; throws
+// std::bad_alloc. Blocks are mapped or malloc'ed by their size alone.
+void *resize(void *block, size_t oldBytes, size_t newBytes);
+} // namespace podmemory
+
 template <typename T>
 class PodBuffer {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
     PodBuffer() = default;
-    ~PodBuffer() { std::free(m_data); }
+    ~PodBuffer() { podmemory::resize(m_data, m_capacity * sizeof(T), 0); }
     PodBuffer(const PodBuffer &) = delete;
     PodBuffer &operator=(const PodBuffer &) = delete;
     PodBuffer(PodBuffer &&other) noexcept { swap(other); }
@@ -55,10 +67,12 @@ public:
             std::memcpy(m_data + m_size, values, count * sizeof(T));
         m_size += count;
     }
-    // New elements are zero.
+    // New elements are zero. Grows as push_back does, so that a column padded
+    // one value at a time is not reallocated per value.
     void resize(size_t count)
     {
-        reserve(count);
+        if (count > m_capacity)
+            grow(count);
         if (count > m_size)
             std::memset(static_cast<void *>(m_data + m_size), 0, (count - m_size) * sizeof(T));
         m_size = count;
@@ -84,16 +98,7 @@ private:
     }
     void setCapacity(size_t capacity)
     {
-        if (capacity == 0) {
-            std::free(m_data);
-            m_data = nullptr;
-            m_capacity = 0;
-            return;
-        }
-        void *p = std::realloc(m_data, capacity * sizeof(T));
-        if (!p)
-            throw std::bad_alloc();
-        m_data = static_cast<T *>(p);
+        m_data = static_cast<T *>(podmemory::resize(m_data, m_capacity * sizeof(T), capacity * sizeof(T)));
         m_capacity = capacity;
     }
 

@@ -355,7 +355,10 @@ void ResultSet::setValue(int row, int column, const QVariant &value)
     }
     switch (c.type) {
     case FieldType::Integer:
-        putInt(c, row, value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
+        // An int (the grid's ticks, a bulk selection's 200,000 of them) is
+        // read directly rather than through QVariant's conversions.
+        putInt(c, row, value.typeId() == QMetaType::Int ? qint64(*static_cast<const int *>(value.constData()))
+                       : value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
                            ? std::llround(value.toDouble())
                            : value.toLongLong());
         break;

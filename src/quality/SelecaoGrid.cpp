@@ -95,7 +95,7 @@ TotaisSelecao MarcaLinhasVisiveis(ui::DataGrid &grid, bool marcar, const CamposS
     ui::DataGrid::UpdateLock lock(grid);
     for (int row : rows) {
         grid.setTicked(row, marcar);
-        if (grid.isTicked(row))
+        if (marcar && grid.isTicked(row))   // an untick leaves nothing to count
             contagem.conta(row);
     }
     grid.setCurrentRow(rows.back());   // the walk focused each row shown in turn

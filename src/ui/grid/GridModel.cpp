@@ -95,6 +95,7 @@ void GridModel::onClosed()
     m_displayOf.clear();
     for (Format &f : m_formats)
         f.field = -1;
+    m_columnsOfField.clear();
     computeFooters();
     m_resetting = false;
     endResetModel();
@@ -106,18 +107,18 @@ void GridModel::onValueChanged(int row, int field)
 {
     if (m_resetting)
         return;
+    if (field < 0 || size_t(field) >= m_columnsOfField.size())
+        return;
     bool footer = false;
-    for (size_t c = 0; c < m_formats.size(); ++c) {
-        if (m_formats[c].field != field)
-            continue;
-        const bool tick = int(c) == m_tickColumn;
+    for (const int c : m_columnsOfField[size_t(field)]) {
+        const bool tick = c == m_tickColumn;
         if (m_bulk > 0) {
             (tick ? m_bulkTicks : m_bulkValues) = true;
             continue;
         }
         const int shown = displayRow(row);
         if (shown >= 0)
-            emit dataChanged(index(shown, int(c)), index(shown, int(c)));
+            emit dataChanged(index(shown, c), index(shown, c));
         if (tick)
             emit tickChanged(row);
         // Footers follow the rows shown, not the ticks; an edited value of
@@ -201,6 +202,7 @@ void GridModel::autoColumns()
 void GridModel::resolveColumns()
 {
     m_formats.assign(m_columns.size(), Format{});
+    m_columnsOfField.assign(isReady() ? size_t(m_query->fieldCount()) : 0, {});
     m_tickColumn = -1;
     for (size_t c = 0; c < m_columns.size(); ++c) {
         GridColumn &column = m_columns[c];
@@ -215,6 +217,7 @@ void GridModel::resolveColumns()
         format.field = m_query->fieldIndex(column.field);
         if (format.field < 0)
             continue;
+        m_columnsOfField[size_t(format.field)].push_back(int(c));
         const db::Field &field = m_query->field(format.field);
         format.type = field.type;
         const QString pattern = column.displayFormat.isEmpty() ? field.displayFormat : column.displayFormat;

@@ -132,6 +132,9 @@ private:
     std::vector<GridColumn> m_columns;
     bool m_autoColumns = true;
     std::vector<Format> m_formats;
+    // The columns that show each query field: an edited value (a tick of a
+    // bulk selection, 200,000 times over) finds its columns without a walk.
+    std::vector<std::vector<int>> m_columnsOfField;
     int m_tickColumn = -1;
     QLocale m_plainLocale;           // numbers without a pattern: no grouping
 
