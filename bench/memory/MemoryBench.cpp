@@ -83,7 +83,7 @@ void loaded(benchmark::State &state)
     state.counters["rows"] = rows;
     state.counters["peak_bytes"] = double(peak);
     state.counters["kept_bytes"] = double(kept);          // resident after the search, the rows shown
-    state.counters["heap_kept_bytes"] = double(heapKept); // malloc's bytes in use after it
+    state.counters["heap_kept_bytes"] = double(heapKept); // malloc's bytes in use after it (large columns are pages of their own, outside malloc)
     state.counters["raw_bytes"] = double(rawBytes(l.query));
 }
 

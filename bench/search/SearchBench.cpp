@@ -3,9 +3,9 @@
 //  - a production month of one warehouse (about 20,000 rows) and of one
 //    company (about 45,000): filter blocks, binding, Query::open and the
 //    rows ready in the window's grid model;
-//  - the label query by label number and by pallet;
-//  - the label field's lookup (a label number, "P" + a pallet number),
-//    whose plan must use the label-number and pallet indexes.
+//  - the label query by label number and by pallet, and the label field's
+//    lookup (a label number, "P" + a pallet number): each plan must read the
+//    labels through the label-number or the pallet index.
 // Run: qc_bench_search --engine=sqlite|postgres (./dev bench runs both).
 
 #include "BenchPlant.h"
@@ -66,19 +66,6 @@ LabelFilters byPallet()
     return f;
 }
 
-void searchModule(benchmark::State &state, const LabelFilters &filters, qint64 minRows, qint64 maxRows)
-{
-    bench::LabelList &l = bench::labelList();
-    for (auto _ : state)
-        l.search(filters);
-    const qint64 rows = l.query.rowCount();
-    state.counters["rows"] = double(rows);
-    if (rows < minRows || rows > maxRows)
-        state.SkipWithError(("the search returned " + std::to_string(rows) + " rows, not " + std::to_string(minRows)
-                             + " to " + std::to_string(maxRows))
-                                .c_str());
-}
-
 void searchRaw(benchmark::State &state, const LabelFilters &filters)
 {
     bench::LabelList &l = bench::labelList();
@@ -112,6 +99,25 @@ bool usesIndex(benchmark::State &state, const db::Query &query, const QString &i
         return true;
     state.SkipWithError(("the plan does not use " + index + ":\n" + plan).toStdString().c_str());
     return false;
+}
+
+void searchModule(benchmark::State &state, const LabelFilters &filters, qint64 minRows, qint64 maxRows,
+                  const QString &index = {})
+{
+    bench::LabelList &l = bench::labelList();
+    if (!index.isEmpty()) {
+        l.search(filters);
+        if (!usesIndex(state, l.query, index))
+            return;
+    }
+    for (auto _ : state)
+        l.search(filters);
+    const qint64 rows = l.query.rowCount();
+    state.counters["rows"] = double(rows);
+    if (rows < minRows || rows > maxRows)
+        state.SkipWithError(("the search returned " + std::to_string(rows) + " rows, not " + std::to_string(minRows)
+                             + " to " + std::to_string(maxRows))
+                                .c_str());
 }
 
 void lookupModule(benchmark::State &state, const QString &fieldText, const QString &index)
@@ -148,13 +154,17 @@ void registerAll()
         ->Unit(benchmark::kMillisecond);
 
     const LabelFilters number = byLabelNumber();
-    bench::add("search label number/module", [number](benchmark::State &s) { searchModule(s, number, 1, 1); })
+    bench::add("search label number/module", [number](benchmark::State &s) {
+        searchModule(s, number, 1, 1, QStringLiteral("LOTE_ENTRADA_NUMERO_CAIXA"));
+    })
         ->Unit(benchmark::kMillisecond);
     bench::add("search label number/raw", [number](benchmark::State &s) { searchRaw(s, number); })
         ->Unit(benchmark::kMillisecond);
 
     const LabelFilters pallet = byPallet();
-    bench::add("search pallet/module", [pallet](benchmark::State &s) { searchModule(s, pallet, 1, 1000); })
+    bench::add("search pallet/module", [pallet](benchmark::State &s) {
+        searchModule(s, pallet, 1, 1000, QStringLiteral("LOTE_ENTRADA_PALLET"));
+    })
         ->Unit(benchmark::kMillisecond);
     bench::add("search pallet/raw", [pallet](benchmark::State &s) { searchRaw(s, pallet); })
         ->Unit(benchmark::kMillisecond);

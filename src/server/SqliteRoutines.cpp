@@ -99,15 +99,43 @@ std::string upperAscii(std::string_view text)
     return out;
 }
 
+void finalizeStatement(void *stmt) { sqlite3_finalize(static_cast<sqlite3_stmt *>(stmt)); }
+
 // A statement run from inside a routine, on the routine's own connection.
+// With `cacheOn` (an argument index), the compiled statement is kept with
+// that argument while it stays the same for the calling statement (a
+// literal, a bound value: sqlite3_set_auxdata), so that a routine called
+// once per row of an INSERT ... SELECT compiles its statement once; SQLite
+// finalizes it when the calling statement ends.
 class Nested {
 public:
-    Nested(sqlite3_context *ctx, const char *sql) : m_ctx(ctx), m_db(sqlite3_context_db_handle(ctx))
+    Nested(sqlite3_context *ctx, const char *sql, int cacheOn = -1) : m_ctx(ctx), m_db(sqlite3_context_db_handle(ctx))
     {
-        if (sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+        if (cacheOn >= 0 && (m_stmt = static_cast<sqlite3_stmt *>(sqlite3_get_auxdata(ctx, cacheOn)))) {
+            m_cached = true;
+            return;
+        }
+        if (sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
             fail();
+            return;
+        }
+        if (cacheOn >= 0) {
+            // SQLite may free it at once (an argument that changes by row): then compile one of our own.
+            sqlite3_set_auxdata(ctx, cacheOn, m_stmt, finalizeStatement);
+            m_cached = sqlite3_get_auxdata(ctx, cacheOn) == m_stmt;
+            if (!m_cached && sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+                fail();
+        }
     }
-    ~Nested() { sqlite3_finalize(m_stmt); }
+    ~Nested()
+    {
+        if (!m_cached) {
+            sqlite3_finalize(m_stmt);
+        } else {
+            sqlite3_reset(m_stmt);
+            sqlite3_clear_bindings(m_stmt);
+        }
+    }
     Nested(const Nested &) = delete;
     Nested &operator=(const Nested &) = delete;
 
@@ -154,6 +182,7 @@ private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
     bool m_failed = false;
+    bool m_cached = false;   // the statement belongs to the calling statement's auxiliary data
 };
 
 const std::string &databaseUser()
@@ -218,7 +247,7 @@ void fmtDatetime(sqlite3_context *ctx, int, sqlite3_value **argv)
 void nextId(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const std::string name = upperAscii(textOf(argv[0]));
-    Nested update(ctx, "UPDATE ORBEX_SEQUENCE SET LAST_VALUE = LAST_VALUE + 1 WHERE NAME = ?1 RETURNING LAST_VALUE");
+    Nested update(ctx, "UPDATE ORBEX_SEQUENCE SET LAST_VALUE = LAST_VALUE + 1 WHERE NAME = ?1 RETURNING LAST_VALUE", 0);
     update.bind(1, name);
     if (!update.step()) {
         if (update.ok()) {

@@ -142,6 +142,17 @@ TEST_P(RoutinesTest, NextIdInsideAnInsertGivesEachRowItsOwn)
                                       "SELECT next_id('SQ_PALLET'), 1, sysdate(), 'I' FROM CLAUSULA_IN WHERE CHAVE = 5"));
     EXPECT_EQ(orbex::test::count(db(), QStringLiteral("SELECT COUNT(DISTINCT ID_PALLET) AS N FROM PALLET")), 3);
     EXPECT_EQ(orbex::test::count(db(), QStringLiteral("SELECT MAX(ID_PALLET) AS N FROM PALLET")), 3);
+
+    // The same statement run again, and a sequence named by each row rather than once for the statement.
+    db::Query insert(&db());
+    insert.setText(QStringLiteral("INSERT INTO PALLET (ID_PALLET, CODIGO_EMPRESA, DATA_ABERTURA, SITUACAO) "
+                                  "SELECT next_id(CASE WHEN NUMERO > :Z THEN 'SQ_PALLET' END), 1, sysdate(), 'I' "
+                                  "FROM CLAUSULA_IN WHERE CHAVE = 5"));
+    insert.param(QStringLiteral("Z")).setAsInteger(0);
+    insert.execSql();
+    insert.execSql();
+    EXPECT_EQ(orbex::test::count(db(), QStringLiteral("SELECT COUNT(DISTINCT ID_PALLET) AS N FROM PALLET")), 9);
+    EXPECT_EQ(orbex::test::count(db(), QStringLiteral("SELECT MAX(ID_PALLET) AS N FROM PALLET")), 9);
 }
 
 TEST_P(RoutinesTest, CurrentCompanyBelongsToEachSession)

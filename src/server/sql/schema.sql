@@ -438,6 +438,10 @@ CREATE TABLE LOTE_ENTRADA (
   USUARIO_CANCELAMENTO      VARCHAR(30),
   DATA_CANCELAMENTO         {DATE}
 );
+-- A box's flags (blocked, shipped...) change in place: a tenth of each page
+-- stays free so that such an update keeps the row on its page (a HOT update)
+-- instead of writing an entry into each of the table's indexes.
+{POSTGRES} ALTER TABLE LOTE_ENTRADA SET (fillfactor = 90);
 -- Every search path of the label windows has its index; the sparse
 -- references are partial indexes (an equality on the column implies NOT NULL).
 CREATE INDEX LOTE_ENTRADA_NUMERO_CAIXA ON LOTE_ENTRADA (NUMERO_CAIXA);
