@@ -293,24 +293,14 @@ private:
 };
 
 // The ticked identifiers, collected as "Bloquear" collects them: every row
-// of the list (not only those shown) in row order, stopping at a status that
+// of the list (not only those shown) in row order, refused at a status that
 // may not be blocked.
 std::vector<double> marcadas(const db::Query &q)
 {
-    const int selecionado = q.fieldIndex(QStringLiteral("SELECIONADO"));
-    const int status = q.fieldIndex(QStringLiteral("STATUS"));
-    const int id = q.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"));
-    static const QStringList permitidos{QStringLiteral("PRODUZIDA"), QStringLiteral("DEVOLVIDA"),
-                                        QStringLiteral("RECEPCIONADA")};
-    std::vector<double> ids;
-    for (int row = 0; row < q.rowCount(); ++row) {
-        if (q.asFloat(row, selecionado) != 1)
-            continue;
-        if (!permitidos.contains(UpperAscii(q.value(row, status).toString())))
-            throw std::runtime_error("a ticked label may not be blocked");
-        ids.push_back(q.asFloat(row, id));
-    }
-    return ids;
+    std::optional<std::vector<double>> ids = quality::EtiquetasDaOperacao(q, QStringLiteral("B"));
+    if (!ids)
+        throw std::runtime_error("a ticked label may not be blocked");
+    return std::move(*ids);
 }
 
 // The timed work of a case: one block, returning the rows the list holds afterwards.

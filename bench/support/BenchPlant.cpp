@@ -214,6 +214,12 @@ int runPlantBenchmarks(int argc, char **argv, const std::function<void()> &regis
         return 2;
     }
 
+    if (g_plant.engine == db::Engine::SQLite && !QFile::exists(location)) {
+        // SQLite would make an empty database of it.
+        std::fprintf(stderr, "%s: no plant at %s\n", argv[0], qPrintable(location));
+        return 2;
+    }
+
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     server::installSessionSetup();

@@ -1,6 +1,7 @@
 #include "quality/BloqueioLoteEntrada.h"
 
 #include "data/SqlResource.h"
+#include "data/U_ORBEX.h"
 #include "db/Database.h"
 #include "db/Query.h"
 
@@ -139,6 +140,25 @@ void ExecutaBloqueioDesbloqueio(db::Database &database, const OperacaoBloqueio &
         else
             procedimento.liberaBloqueios();
     });
+}
+
+std::optional<std::vector<double>> EtiquetasDaOperacao(const db::Query &loteEntrada, const QString &operacao)
+{
+    const db::Query &q = loteEntrada;
+    const int selecionado = q.fieldIndex(QStringLiteral("SELECIONADO"));
+    const int status = q.fieldIndex(QStringLiteral("STATUS"));
+    const int id = q.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"));
+    static const QStringList permitidos{QStringLiteral("PRODUZIDA"), QStringLiteral("DEVOLVIDA"),
+                                        QStringLiteral("RECEPCIONADA")};
+    std::vector<double> ids;
+    for (int row = 0; row < q.rowCount(); ++row) {
+        if (q.asFloat(row, selecionado) != 1)
+            continue;
+        if (operacao != QLatin1String("D") && !permitidos.contains(UpperAscii(q.value(row, status).toString())))
+            return std::nullopt;
+        ids.push_back(q.asFloat(row, id));
+    }
+    return ids;
 }
 
 } // namespace orbex::quality

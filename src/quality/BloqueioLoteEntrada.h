@@ -5,8 +5,10 @@
 // the labels' blocked flag, for the labels or blocks listed in the IN-list.
 
 #include <QString>
+#include <optional>
+#include <vector>
 
-namespace orbex::db { class Database; }
+namespace orbex::db { class Database; class Query; }
 
 namespace orbex::quality {
 
@@ -34,5 +36,12 @@ struct OperacaoBloqueio {
 // failure) or outside one (then it is its own transaction). An empty document
 // number or text is written as NULL.
 void ExecutaBloqueioDesbloqueio(db::Database &database, const OperacaoBloqueio &operacao);
+
+// The labels an operation of the labels tab takes: the ID_LOTE_ENTRADA of
+// every ticked row (SELECIONADO 1) of the label list, in row order - every
+// row of the query, not only those a grid shows. For any operation but a
+// release ("D"), one ticked row whose STATUS is not Produzida, Devolvida or
+// Recepcionada (in any case) refuses the whole selection: nullopt.
+std::optional<std::vector<double>> EtiquetasDaOperacao(const db::Query &loteEntrada, const QString &operacao);
 
 } // namespace orbex::quality

@@ -7,6 +7,7 @@
 #include "data/U_ORBEX.h"
 #include "db/Query.h"
 #include "lookup/fields/LookupFields.h"
+#include "quality/BloqueioLoteEntrada.h"
 #include "quality/LabelSearch.h"
 #include "quality/TF_BloqueioProducaoDetalhe.h"
 #include "quality/TF_BloqueioProducaoDetalheEtiqueta.h"
@@ -356,22 +357,11 @@ bool TF_BloqueioProducao::PrepararListaSelecionados(const QString &operacao)
         return false;
     // Every row of the list, not only those the grid shows; the cursor stays.
     const ui::WaitCursor ampulheta;
-    const db::Query &q = *m_loteEntrada;
-    const int selecionado = q.fieldIndex(QStringLiteral("SELECIONADO"));
-    const int status = q.fieldIndex(QStringLiteral("STATUS"));
-    const int id = q.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"));
-    static const QStringList permitidos{QStringLiteral("PRODUZIDA"), QStringLiteral("DEVOLVIDA"),
-                                        QStringLiteral("RECEPCIONADA")};
-    std::vector<double> ids;
-    for (int row = 0; row < q.rowCount(); ++row) {
-        if (q.asFloat(row, selecionado) != 1)
-            continue;
-        if (operacao != QLatin1String("D") && !permitidos.contains(UpperAscii(q.value(row, status).toString())))
-            return false;
-        ids.push_back(q.asFloat(row, id));
-    }
-    InsereClausulaIn(1, ids);
-    return !ids.empty();
+    const std::optional<std::vector<double>> ids = EtiquetasDaOperacao(*m_loteEntrada, operacao);
+    if (!ids)
+        return false;
+    InsereClausulaIn(1, *ids);
+    return !ids->empty();
 }
 
 void TF_BloqueioProducao::B_BloquearClick()
