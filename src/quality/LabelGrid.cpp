@@ -44,7 +44,6 @@ std::vector<ui::GridColumn> labelGridColumns()
         col("SITUACAO_BLOQUEIO", "SITUACAO_BLOQUEIO").hidden(),
         col("ID_BLOQUEIO_LOTE_ENTRADA", "ID_BLOQUEIO_LOTE_ENTRADA").hidden().notInChooser(),
     };
-
 }
 
 } // namespace orbex::quality
