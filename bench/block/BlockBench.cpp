@@ -292,6 +292,23 @@ private:
     std::map<std::string, qint64> m_ns;
 };
 
+// The block dialog's transaction: `escreve` (its phase "procedure ms"), then
+// the commit ("commit ms"); a failure rolls back.
+void naTransacao(Fases &fases, const std::function<void()> &escreve)
+{
+    db::Database &database = *bench::plant().db;
+    database.startTransaction();
+    try {
+        escreve();
+        fases.marca("procedure ms");
+        database.commit();
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+    fases.marca("commit ms");
+}
+
 // The ticked identifiers, collected as "Bloquear" collects them: every row
 // of the list (not only those shown) in row order, refused at a status that
 // may not be blocked.
@@ -367,7 +384,6 @@ void caso(benchmark::State &state, bool listaComMarcas, const std::function<Bloq
 qint64 blocoModulo(const Plano &p, Fases &fases, bool umInsertPorEtiqueta)
 {
     bench::LabelList &l = bench::labelList();
-    db::Database &database = *bench::plant().db;
     const std::vector<double> ids = marcadas(l.query);
     ApagaClausulaIn(1);
     ApagaClausulaIn(9);
@@ -387,16 +403,7 @@ qint64 blocoModulo(const Plano &p, Fases &fases, bool umInsertPorEtiqueta)
     operacao.observacaoParecer = p.observacao;
     operacao.codigoEmpresa = 1;
     operacao.tipoOperacaoDocumento = 0;
-    database.startTransaction();
-    try {
-        quality::ExecutaBloqueioDesbloqueio(database, operacao);
-        fases.marca("procedure ms");
-        database.commit();
-    } catch (...) {
-        database.rollback();
-        throw;
-    }
-    fases.marca("commit ms");
+    naTransacao(fases, [&] { quality::ExecutaBloqueioDesbloqueio(*bench::plant().db, operacao); });
 
     l.search(livresDoMes(), Desbloqueados);
     fases.marca("search ms");
@@ -449,9 +456,7 @@ public:
 
     void operator()(Fases &fases)
     {
-        db::Database &database = *bench::plant().db;
-        database.startTransaction();
-        try {
+        naTransacao(fases, [this] {
             m_ids->close();
             m_ids->open();
             qint64 bloqueio = 0, ultimoHistorico = 0;
@@ -466,13 +471,7 @@ public:
                 base->setAsInteger(ultimoHistorico - Etiquetas);
             m_historico->execSql();
             m_flags->execSql();
-            fases.marca("procedure ms");
-            database.commit();
-        } catch (...) {
-            database.rollback();
-            throw;
-        }
-        fases.marca("commit ms");
+        });
     }
 
 private:
