@@ -52,17 +52,17 @@ LabelFilters monthOf(double almoxarifado)
     return f;
 }
 
-LabelFilters byLabelNumber()
+LabelFilters byLabelNumber(const SampleLabel &label)
 {
     LabelFilters f;
-    f.etiqueta = sampleLabel().numero;
+    f.etiqueta = label.numero;
     return f;
 }
 
-LabelFilters byPallet()
+LabelFilters byPallet(const SampleLabel &label)
 {
     LabelFilters f;
-    f.pallet = double(sampleLabel().pallet);
+    f.pallet = double(label.pallet);
     return f;
 }
 
@@ -153,7 +153,8 @@ void registerAll()
     bench::add("search company month/raw", [company](benchmark::State &s) { searchRaw(s, company); })
         ->Unit(benchmark::kMillisecond);
 
-    const LabelFilters number = byLabelNumber();
+    const SampleLabel label = sampleLabel();
+    const LabelFilters number = byLabelNumber(label);
     bench::add("search label number/module", [number](benchmark::State &s) {
         searchModule(s, number, 1, 1, QStringLiteral("LOTE_ENTRADA_NUMERO_CAIXA"));
     })
@@ -161,7 +162,7 @@ void registerAll()
     bench::add("search label number/raw", [number](benchmark::State &s) { searchRaw(s, number); })
         ->Unit(benchmark::kMillisecond);
 
-    const LabelFilters pallet = byPallet();
+    const LabelFilters pallet = byPallet(label);
     bench::add("search pallet/module", [pallet](benchmark::State &s) {
         searchModule(s, pallet, 1, 1000, QStringLiteral("LOTE_ENTRADA_PALLET"));
     })
@@ -169,7 +170,6 @@ void registerAll()
     bench::add("search pallet/raw", [pallet](benchmark::State &s) { searchRaw(s, pallet); })
         ->Unit(benchmark::kMillisecond);
 
-    const SampleLabel label = sampleLabel();
     const QString palletText = QStringLiteral("P") + QString::number(label.pallet);
     bench::add("lookup label number/module", [label](benchmark::State &s) {
         lookupModule(s, label.numero, QStringLiteral("LOTE_ENTRADA_NUMERO_CAIXA"));

@@ -37,7 +37,16 @@ std::string engineText(const db::Query &query, bool postgres)
 
 sqlite3_stmt *sqliteStatement(sqlite3 *handle, const std::string &sql, const db::Query &query)
 {
-    static std::map<std::string, sqlite3_stmt *> compiled;
+    // Finalized at the end of the run, before the connection closes (an open statement would keep it alive).
+    static std::map<std::string, sqlite3_stmt *> &compiled = [] () -> std::map<std::string, sqlite3_stmt *> & {
+        static std::map<std::string, sqlite3_stmt *> statements;
+        atTeardown([] {
+            for (auto &[text, statement] : statements)
+                sqlite3_finalize(statement);
+            statements.clear();
+        });
+        return statements;
+    }();
     sqlite3_stmt *&stmt = compiled[sql];
     if (!stmt && sqlite3_prepare_v3(handle, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
                      != SQLITE_OK)
