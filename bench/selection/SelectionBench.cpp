@@ -17,14 +17,14 @@
 #include "RawFetch.h"
 
 #include "quality/LabelSearch.h"
-#include "quality/SelecaoGrid.h"
+#include "ui/grid/SelecaoGrid.h"
 
 #include <QApplication>
 #include <vector>
 
 using namespace orbex;
-using quality::CamposSelecao;
-using quality::TotaisSelecao;
+using ui::CamposSelecao;
+using ui::TotaisSelecao;
 
 namespace {
 
@@ -186,9 +186,9 @@ void markModule(benchmark::State &state, bool mark)
         state.PauseTiming();
         setTicks(l->grid, mark ? Ticks::None : Ticks::All);
         state.ResumeTiming();
-        keep(quality::MarcaLinhasVisiveis(l->grid, mark, campos));
+        keep(ui::MarcaLinhasVisiveis(l->grid, mark, campos));
     }
-    if (quality::ContaSelecionados(l->grid) != (mark ? l->query.rowCount() : 0))
+    if (ui::ContaSelecionados(l->grid) != (mark ? l->query.rowCount() : 0))
         state.SkipWithError("the routine left rows in the other state");
 }
 
@@ -214,7 +214,7 @@ void invertModule(benchmark::State &state)
         return;
     setTicks(l->grid, Ticks::Half);
     for (auto _ : state)
-        keep(quality::InverteSelecao(l->grid, campos));
+        keep(ui::InverteSelecao(l->grid, campos));
 }
 
 void invertBare(benchmark::State &state)
@@ -236,7 +236,7 @@ void totalsModule(benchmark::State &state)
         return;
     setTicks(l->grid, Ticks::Half);
     for (auto _ : state)
-        keep(quality::TotalizaSelecao(l->grid, campos));
+        keep(ui::TotalizaSelecao(l->grid, campos));
 }
 
 void totalsBare(benchmark::State &state)
@@ -262,7 +262,7 @@ void searchAgainModule(benchmark::State &state)
         l->query.open();
         keep({l->grid.footerValue(QStringLiteral("QUANTIDADE_ETIQUETA")), l->grid.footerValue(QStringLiteral("PESO"))});
     }
-    if (l->query.rowCount() != int(listed().plain.ids.size()) || quality::ContaSelecionados(l->grid) != l->query.rowCount())
+    if (l->query.rowCount() != int(listed().plain.ids.size()) || ui::ContaSelecionados(l->grid) != l->query.rowCount())
         state.SkipWithError("searching again did not list every row ticked");
 }
 

@@ -16,4 +16,16 @@ QString sqlResource(const QString &path);
 // One section of the resource; a missing section is std::logic_error too.
 QString sqlResource(const QString &path, const QString &section);
 
+// One resource file named once: `const SqlFile sql(":/quality/X.sql"); sql("Name")`.
+class SqlFile {
+public:
+    explicit SqlFile(QString path) : m_path(std::move(path)) {}
+    QString operator()(const QString &section) const { return sqlResource(m_path, section); }
+    QString operator()(const char *section) const { return sqlResource(m_path, QLatin1String(section)); }
+    QString whole() const { return sqlResource(m_path); }
+
+private:
+    QString m_path;
+};
+
 } // namespace orbex

@@ -1,11 +1,11 @@
 #include "quality/TF_BloqueioProducaoDetalhe.h"
 
-#include "data/SqlResource.h"
 #include "data/U_ORBEX.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "lookup/fields/LookupFields.h"
+#include "quality/SetorMotivo.h"
 #include "quality/BloqueioLoteEntrada.h"
 #include "ui/FieldFace.h"
 #include "ui/Guard.h"
@@ -13,6 +13,7 @@
 #include "ui/Refuse.h"
 #include "ui/SilentAbort.h"
 #include "ui/WaitCursor.h"
+#include "ui/widgets/MemoLimit.h"
 #include "ui/widgets/NumEdit.h"
 #include "ui_TF_BloqueioProducaoDetalhe.h"
 
@@ -27,24 +28,6 @@ namespace {
 const QString SetorResponsavel = QStringLiteral("SetorResponsavel");
 const QString MotivoBloqueio = QStringLiteral("MotivoBloqueio");
 
-// The dialog's statements, sections of its resource file.
-QString sql(const QString &name)
-{
-    return sqlResource(QStringLiteral(":/quality/TF_BloqueioProducaoDetalhe.sql"), name);
-}
-
-// The reason statements offer the reasons of the operation's kind: the
-// filter block of the letter on, the other off.
-QString motivoSql(const QString &name, bool bloqueio)
-{
-    db::Query query;
-    query.setText(sql(name));
-    AtivaFiltros(query, {QStringLiteral("P_MOTIVO_BLOQUEIO"), QStringLiteral("P_MOTIVO_DESBLOQUEIO")}, false);
-    AtivaFiltros(query, {bloqueio ? QStringLiteral("P_MOTIVO_BLOQUEIO") : QStringLiteral("P_MOTIVO_DESBLOQUEIO")},
-                 true);
-    return query.text();
-}
-
 } // namespace
 
 TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget *parent)
@@ -54,8 +37,7 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget *parent)
     setupForm(*m_ui);
     connect(m_ui->B_Bloquear, &QToolButton::clicked, this,
             ui::guarded(this, &TF_BloqueioProducaoDetalhe::B_BloquearClick));
-    connect(m_ui->Memo_Observacao, &QPlainTextEdit::textChanged, this,
-            ui::guarded(this, &TF_BloqueioProducaoDetalhe::LimitaObservacao));
+    ui::limitLength(m_ui->Memo_Observacao, MaxObservacao);
 }
 
 TF_BloqueioProducaoDetalhe::~TF_BloqueioProducaoDetalhe() = default;
@@ -86,15 +68,12 @@ void TF_BloqueioProducaoDetalhe::FormShow()
     documento->setEnabled(b);
     ui::setFieldFace(documento, b);
 
-    // The reason's statements depend on the operation, known by now.
+    // The reason's kind depends on the operation, known by now.
     if (!m_lookups) {
-        m_setorDescricao = sql(QStringLiteral("SetorDescricao"));
-        m_motivoDescricao = motivoSql(QStringLiteral("MotivoDescricao"), b);
         m_lookups = new lookup::LookupFields(this, lookup::LookupMode::Dialog);
-        m_lookups->addGroup({SetorResponsavel, sql(QStringLiteral("Setor")),
-                             m_setorDescricao});
-        m_lookups->addGroup(
-            {MotivoBloqueio, motivoSql(QStringLiteral("Motivo"), b), m_motivoDescricao});
+        m_setor = &m_lookups->add(SetorResponsavel, campoSetor(SetorResponsavel, AvisosCodigo::DoCampo, QString()));
+        m_motivo = &m_lookups->add(MotivoBloqueio, campoMotivo(MotivoBloqueio, [this] { return bloqueio() ? QStringLiteral("B") : QStringLiteral("D"); },
+                                                               AvisosCodigo::DoCampo, QString()));
     }
 }
 
@@ -106,23 +85,17 @@ void TF_BloqueioProducaoDetalhe::B_BloquearClick()
 
 void TF_BloqueioProducaoDetalhe::ValidaDados()
 {
-    // A code the lookup does not know has already been reported by it.
-    const auto confere = [this](ui::NumEdit *edt, const QString &sql) {
+    // A code the field refuses has already been reported by it.
+    const auto confere = [this](lookup::CodeField *campo) {
         validou = false;
-        try {
-            validou = m_lookups->ValidaCampo(edt, sql);
-        } catch (const ui::SilentAbort &) {
-            if (ui::canTakeFocus(edt))
-                edt->setFocus(Qt::OtherFocusReason);
-            throw;
-        }
+        validou = campo->check();
         return validou;
     };
-    if (!confere(m_ui->edtSetorResponsavel, m_setorDescricao))
+    if (!confere(m_setor))
         ui::refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Setor Responsável Válido. "
                                   "Por favor verifique."),
                    m_ui->edtSetorResponsavel);
-    if (!confere(m_ui->edtMotivoBloqueio, m_motivoDescricao))
+    if (!confere(m_motivo))
         ui::refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar um Motivo Válido. Por favor verifique."),
                    m_ui->edtMotivoBloqueio);
     if (bloqueio()) {
@@ -179,22 +152,6 @@ void TF_BloqueioProducaoDetalhe::Executa()
         return;
     }
     accept();
-}
-
-void TF_BloqueioProducaoDetalhe::LimitaObservacao()
-{
-    // Typing or pasting past the limit keeps what fits: the characters just
-    // put before the cursor that do not fit are dropped.
-    QPlainTextEdit *memo = m_ui->Memo_Observacao;
-    const int excesso = int(memo->toPlainText().size()) - MaxObservacao;
-    if (excesso <= 0)
-        return;
-    QTextCursor cursor = memo->textCursor();
-    const int fim = cursor.position() >= excesso ? cursor.position() : int(memo->toPlainText().size());
-    cursor.setPosition(fim - excesso);
-    cursor.setPosition(fim, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    memo->setTextCursor(cursor);
 }
 
 } // namespace orbex::quality

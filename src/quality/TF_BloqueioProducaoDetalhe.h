@@ -8,7 +8,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 namespace Ui { class TF_BloqueioProducaoDetalhe; }
-namespace orbex::lookup { class LookupFields; }
+namespace orbex::lookup { class CodeField; class LookupFields; }
 namespace orbex::ui { class NumEdit; }
 
 namespace orbex::quality {
@@ -50,11 +50,10 @@ private:
     // The dialog's checks; a failure warns, focuses the field and aborts silently.
     void ValidaDados();
     void Executa();
-    void LimitaObservacao();
 
     std::unique_ptr<Ui::TF_BloqueioProducaoDetalhe> m_ui;
     lookup::LookupFields *m_lookups = nullptr;   // made at the first showing, for the operation then set
-    QString m_setorDescricao, m_motivoDescricao;
+    lookup::CodeField *m_setor = nullptr, *m_motivo = nullptr;
 };
 
 } // namespace orbex::quality

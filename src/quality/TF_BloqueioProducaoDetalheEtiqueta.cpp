@@ -3,20 +3,19 @@
 #include "data/SqlResource.h"
 #include "db/Database.h"
 #include "db/Query.h"
-#include "lookup/PgStyle.h"
-#include "lookup/dialogs/TF_PesquisaGlobal5.h"
+#include "lookup/fields/CodeField.h"
+#include "quality/SetorMotivo.h"
+#include "quality/TF_BloqueioProducaoDetalhe.h"
 #include "ui/DateFormat.h"
 #include "ui/FieldFace.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/Refuse.h"
-#include "ui/widgets/ExitCheck.h"
+#include "ui/widgets/MemoLimit.h"
 #include "ui/widgets/NumEdit.h"
 #include "ui_TF_BloqueioProducaoDetalheEtiqueta.h"
 
-#include <QApplication>
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <cmath>
 #include <stdexcept>
@@ -25,15 +24,9 @@ namespace orbex::quality {
 
 namespace {
 
-constexpr int TamanhoObservacao = 2000;
+const SqlFile sql(QStringLiteral(":/quality/TF_BloqueioProducaoDetalheEtiqueta.sql"));
 
-// The dialog's statements, sections of its resource file.
-QString sql(const char *nome)
-{
-    return sqlResource(QStringLiteral(":/quality/TF_BloqueioProducaoDetalheEtiqueta.sql"), QLatin1String(nome));
-}
-
-qint64 identificador(double valor) { return qint64(std::llround(valor)); }
+qint64 identificador(double valor) { return ui::NumEdit::wholeCode(std::round(valor)); }
 
 void bindOpcional(db::Param &param, const std::optional<qint64> &valor)
 {
@@ -91,12 +84,21 @@ TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget *
     m_query->setText(sql("Qr_HistBloqueioLoteEntrada"));
 
     connect(m_ui->B_Grava, &QToolButton::clicked, this, ui::guarded(this, &TF_BloqueioProducaoDetalheEtiqueta::B_GravaClick));
-    connect(m_ui->btnSetorResponsavel, &QToolButton::clicked, this,
-            ui::guarded(this, &TF_BloqueioProducaoDetalheEtiqueta::btnSetorResponsavelClick));
-    connect(m_ui->btnMotivoBloqueio, &QToolButton::clicked, this,
-            ui::guarded(this, &TF_BloqueioProducaoDetalheEtiqueta::btnMotivoBloqueioClick));
-    ui::onExit(m_ui->Edt_SetorResponsavel, [this] { Edt_SetorResponsavelExit(); });
-    ui::onExit(m_ui->Edt_MotivoBloqueio, [this] { Edt_MotivoBloqueioExit(); });
+    // The sector and reason: checked on leaving, searched with their buttons
+    // or F3; each result goes to the row at once.
+    m_setor = new lookup::CodeField(
+        this, {m_ui->Edt_SetorResponsavel, m_ui->btnSetorResponsavel, m_ui->DBText_DescricaoSetor},
+        campoSetor(QStringLiteral("SetorResponsavel"), AvisosCodigo::Proprios, QString()));
+    m_motivo = new lookup::CodeField(
+        this, {m_ui->Edt_MotivoBloqueio, m_ui->btnMotivoBloqueio, m_ui->DBText_DescricaoMotivo},
+        campoMotivo(QStringLiteral("MotivoBloqueio"), [this] { return V_TipoOperacao; }, AvisosCodigo::Proprios,
+                    QString()));
+    connect(m_setor, &lookup::CodeField::checked, this, [this] {
+        gravaResultado(*m_setor, "CODIGO_SETOR", "DESCRICAO_SETOR", "ID_SETOR_INDUSTRIA");
+    });
+    connect(m_motivo, &lookup::CodeField::checked, this, [this] {
+        gravaResultado(*m_motivo, "CODIGO_MOTIVO_BLOQUEIO", "DESCRICAO_MOTIVO", "ID_MOTIVO_BLOQUEIO");
+    });
 
     // Each edit goes to the row at once, as a data-aware control posts it.
     connect(m_ui->Edt_SetorResponsavel, &QLineEdit::textEdited, this,
@@ -107,6 +109,7 @@ TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget *
                 if (emEdicao())
                     setCampo("NUMERO_DOCUMENTO", text);
             }));
+    ui::limitLength(m_ui->DBMemo1, TF_BloqueioProducaoDetalhe::MaxObservacao);
     connect(m_ui->DBMemo1, &QPlainTextEdit::textChanged, this,
             ui::guarded(this, &TF_BloqueioProducaoDetalheEtiqueta::DBMemo1Change));
 }
@@ -216,139 +219,18 @@ void TF_BloqueioProducaoDetalheEtiqueta::DBMemo1Change()
 {
     if (m_mostrando || !emEdicao())
         return;
-    QString texto = m_ui->DBMemo1->toPlainText();
-    if (texto.size() > TamanhoObservacao) {
-        texto.truncate(TamanhoObservacao);
-        QScopedValueRollback<bool> mostrando(m_mostrando, true);
-        m_ui->DBMemo1->setPlainText(texto);
-        m_ui->DBMemo1->moveCursor(QTextCursor::End);
-    }
-    setCampo("OBSERVACAO_PARECER", texto);
+    setCampo("OBSERVACAO_PARECER", m_ui->DBMemo1->toPlainText());
 }
 
-// --- exit checks of the code fields
-
-void TF_BloqueioProducaoDetalheEtiqueta::recusaCodigo(const QString &mensagem, const char *descricao, const char *id,
-                                                      QWidget *edit)
-{
-    ui::warning(mensagem);
-    setCampo(descricao, QVariant());
-    setCampo(id, QVariant());
-    mostraDescricoes();
-    if (ui::canTakeFocus(edit))
-        edit->setFocus();
-    throw ui::SilentAbort();
-}
-
-void TF_BloqueioProducaoDetalheEtiqueta::Edt_SetorResponsavelExit()
+void TF_BloqueioProducaoDetalheEtiqueta::gravaResultado(const lookup::CodeField &campo, const char *codigo,
+                                                        const char *descricao, const char *id)
 {
     if (!emEdicao())
         return;
-    const QVariant codigo = campo("CODIGO_SETOR");
-    if (codigo.toString().trimmed().isEmpty()) {
-        setCampo("DESCRICAO_SETOR", QVariant());
-        setCampo("ID_SETOR_INDUSTRIA", QVariant());
-        mostraDescricoes();
-        return;
-    }
-    db::Query setor;
-    setor.setText(sql("Setor"));
-    setor.param(QStringLiteral("CODIGO_SETOR")).setAsInteger(identificador(codigo.toDouble()));
-    setor.open();
-    if (setor.isEmpty())
-        recusaCodigo(QStringLiteral("Setor Responsável inválido ou não cadastrado."), "DESCRICAO_SETOR",
-                     "ID_SETOR_INDUSTRIA", m_ui->Edt_SetorResponsavel);
-    const QString descricao = setor.value(QStringLiteral("DESCRICAO")).toString();
-    if (setor.value(QStringLiteral("ATIVO")).toInt() == 0)
-        recusaCodigo(QStringLiteral("Setor Responsável ") + descricao + QStringLiteral(" inativo no sistema."),
-                     "DESCRICAO_SETOR", "ID_SETOR_INDUSTRIA", m_ui->Edt_SetorResponsavel);
-    setCampo("DESCRICAO_SETOR", descricao);
-    setCampo("ID_SETOR_INDUSTRIA", setor.value(QStringLiteral("ID_SETOR_INDUSTRIA")));
-    mostraDescricoes();
-}
-
-void TF_BloqueioProducaoDetalheEtiqueta::Edt_MotivoBloqueioExit()
-{
-    if (!emEdicao())
-        return;
-    const QVariant codigo = campo("CODIGO_MOTIVO_BLOQUEIO");
-    if (codigo.toString().trimmed().isEmpty()) {
-        setCampo("DESCRICAO_MOTIVO", QVariant());
-        setCampo("ID_MOTIVO_BLOQUEIO", QVariant());
-        mostraDescricoes();
-        return;
-    }
-    db::Query motivo;
-    motivo.setText(sql("Motivo"));
-    motivo.param(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")).setAsInteger(identificador(codigo.toDouble()));
-    motivo.open();
-    const auto recusa = [this](const QString &mensagem) {
-        recusaCodigo(mensagem, "DESCRICAO_MOTIVO", "ID_MOTIVO_BLOQUEIO", m_ui->Edt_MotivoBloqueio);
-    };
-    if (motivo.isEmpty())
-        recusa(QStringLiteral("Motivo Bloqueio inválido ou não cadastrado."));
-    const QString descricao = motivo.value(QStringLiteral("DESCRICAO")).toString();
-    if (motivo.value(QStringLiteral("ATIVO")).toInt() == 0)
-        recusa(QStringLiteral("Motivo Bloqueio ") + descricao + QStringLiteral(" inativo no sistema."));
-    if (motivo.value(QStringLiteral("TIPO")).toString() != V_TipoOperacao) {
-        const QString tipo = V_TipoOperacao == QLatin1String("B") ? QStringLiteral("Bloqueio") : QStringLiteral("Desbloqueio");
-        recusa(QStringLiteral("Motivo Bloqueio ") + descricao + QStringLiteral(" não é do tipo de ") + tipo
-               + QLatin1Char('.'));
-    }
-    setCampo("DESCRICAO_MOTIVO", descricao);
-    setCampo("ID_MOTIVO_BLOQUEIO", motivo.value(QStringLiteral("ID_MOTIVO_BLOQUEIO")));
-    mostraDescricoes();
-}
-
-// --- searches
-
-QString TF_BloqueioProducaoDetalheEtiqueta::tipoOperacaoLiteral() const
-{
-    // It is pasted into the list's text as a quoted literal: one letter only.
-    if (V_TipoOperacao.size() != 1 || V_TipoOperacao[0] < QLatin1Char('A') || V_TipoOperacao[0] > QLatin1Char('Z'))
-        throw std::invalid_argument("V_TipoOperacao must be one letter A-Z, not '" + V_TipoOperacao.toStdString() + "'");
-    return V_TipoOperacao;
-}
-
-void TF_BloqueioProducaoDetalheEtiqueta::btnSetorResponsavelClick()
-{
-    if (ui::canTakeFocus(m_ui->Edt_SetorResponsavel))
-        m_ui->Edt_SetorResponsavel->setFocus();
-    const QVariant codigo = lookup::F_PesquisaGlobal5()->Open(sql("ListaSetor"), 1, 2, 3, lookup::pgWordSearch, QString());
-    if (codigo.isNull() || !emEdicao())
-        return;
-    setCampo("CODIGO_SETOR", codigo);
-    m_ui->Edt_SetorResponsavel->setValue(codigo.toDouble());
-    Edt_SetorResponsavelExit();
-}
-
-void TF_BloqueioProducaoDetalheEtiqueta::btnMotivoBloqueioClick()
-{
-    if (ui::canTakeFocus(m_ui->Edt_MotivoBloqueio))
-        m_ui->Edt_MotivoBloqueio->setFocus();
-    const QString lista = sql("ListaMotivo").replace(QStringLiteral("{TIPO}"), tipoOperacaoLiteral());
-    const QVariant codigo = lookup::F_PesquisaGlobal5()->Open(lista, 1, 2, 3, lookup::pgWordSearch, QString());
-    if (codigo.isNull() || !emEdicao())
-        return;
-    setCampo("CODIGO_MOTIVO_BLOQUEIO", codigo);
-    m_ui->Edt_MotivoBloqueio->setValue(codigo.toDouble());
-    Edt_MotivoBloqueioExit();
-}
-
-bool TF_BloqueioProducaoDetalheEtiqueta::FormKeyPress(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F3) {   // virtual key 114, whatever the shift state
-        QWidget *focused = QApplication::focusWidget();
-        if (focused == m_ui->Edt_SetorResponsavel) {
-            m_ui->btnSetorResponsavel->click();
-            return true;
-        }
-        if (focused == m_ui->Edt_MotivoBloqueio) {
-            m_ui->btnMotivoBloqueio->click();
-            return true;
-        }
-    }
-    return TF_Single_Form5::FormKeyPress(event);
+    const bool achado = campo.id() != 0;
+    gravaCodigo(codigo, static_cast<ui::NumEdit *>(campo.controls().edit));
+    setCampo(descricao, achado ? QVariant(campo.description()) : QVariant());
+    setCampo(id, achado ? QVariant(campo.id()) : QVariant());
 }
 
 // --- save
@@ -368,9 +250,9 @@ void TF_BloqueioProducaoDetalheEtiqueta::B_GravaClick()
     // the old one.
     QWidget *focused = focusWidget();
     if (focused == m_ui->Edt_SetorResponsavel)
-        Edt_SetorResponsavelExit();
+        m_setor->check();
     else if (focused == m_ui->Edt_MotivoBloqueio)
-        Edt_MotivoBloqueioExit();
+        m_motivo->check();
 
     const auto opcional = [this](const char *nome) -> std::optional<qint64> {
         const QVariant v = campo(nome);

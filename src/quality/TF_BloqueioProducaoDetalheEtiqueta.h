@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-class QKeyEvent;
 namespace Ui { class TF_BloqueioProducaoDetalheEtiqueta; }
 namespace orbex::db { class Database; class Query; }
+namespace orbex::lookup { class CodeField; }
 namespace orbex::ui { class NumEdit; }
 
 namespace orbex::quality {
@@ -48,8 +48,7 @@ public:
     ~TF_BloqueioProducaoDetalheEtiqueta() override;
 
     // The kind of reason the reason field accepts: "B" block, "D" release.
-    // Set by the opener; it goes into the reason list's text, so it must be
-    // one letter A-Z.
+    // Set by the opener.
     QString V_TipoOperacao = QStringLiteral("B");
 
     // The labels tab's opening: reads the history row, V_TipoOperacao "B",
@@ -60,9 +59,6 @@ public:
     void Abrir(double idHistBloqueioLoteEntrada);
 
     db::Query &Qr_HistBloqueioLoteEntrada() const { return *m_query; }
-
-protected:
-    bool FormKeyPress(QKeyEvent *event) override;
 
 private:
     void carrega(double idHistBloqueioLoteEntrada);
@@ -77,19 +73,16 @@ private:
     void mostraDescricoes();
     void gravaCodigo(const char *nome, ui::NumEdit *edit);
 
+    // A code field's check: its code, description and identifier to the row.
+    void gravaResultado(const lookup::CodeField &campo, const char *codigo, const char *descricao, const char *id);
+
     // Handlers.
-    void Edt_SetorResponsavelExit();
-    void Edt_MotivoBloqueioExit();
-    void btnSetorResponsavelClick();
-    void btnMotivoBloqueioClick();
     void B_GravaClick();
     void DBMemo1Change();
 
-    [[noreturn]] void recusaCodigo(const QString &mensagem, const char *descricao, const char *id, QWidget *edit);
-    QString tipoOperacaoLiteral() const;
-
     std::unique_ptr<Ui::TF_BloqueioProducaoDetalheEtiqueta> m_ui;
     db::Query *m_query = nullptr;   // a child of the window
+    lookup::CodeField *m_setor = nullptr, *m_motivo = nullptr;
     bool m_somenteLeitura = false;
     bool m_mostrando = false;        // filling the controls: their changes are not edits
 };

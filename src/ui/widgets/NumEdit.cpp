@@ -96,4 +96,10 @@ void NumEdit::focusOutEvent(QFocusEvent *event)
         showGrouped(true);
 }
 
+qint64 NumEdit::wholeCode(double value)
+{
+    constexpr double limit = 9.0e18;
+    return value >= limit ? qint64(limit) : value <= -limit ? -qint64(limit) : qint64(value);
+}
+
 } // namespace orbex::ui

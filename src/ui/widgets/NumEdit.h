@@ -23,6 +23,11 @@ public:
     explicit NumEdit(QWidget *parent = nullptr);
 
     double Value() const;
+    // The value as a whole code (a code field's key): the fraction dropped, and
+    // a value beyond the range of the identifiers kept beyond it (it then
+    // matches nothing) instead of wrapping around.
+    qint64 code() const { return wholeCode(Value()); }
+    static qint64 wholeCode(double value);
     void setValue(double value);
 
     int Decimals() const { return m_decimals; }

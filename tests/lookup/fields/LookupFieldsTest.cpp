@@ -243,10 +243,10 @@ TEST_P(LookupFieldsTest, TheDialogVariantClearsTheLabelAndTellsValidCodes)
     const QString setor = QStringLiteral("SetorResponsavel");
     w.txt(setor)->setText(QStringLiteral("antes"));
     w.edt(setor)->setText(QStringLiteral("0"));
-    EXPECT_FALSE(w.fields.ValidaCampo(w.edt(setor), SetorDescription));
+    EXPECT_FALSE(w.fields.field(setor).check());
     EXPECT_EQ(w.txt(setor)->text(), QString());
     w.edt(setor)->setText(QStringLiteral("4"));
-    EXPECT_TRUE(w.fields.ValidaCampo(w.edt(setor), SetorDescription));
+    EXPECT_TRUE(w.fields.field(setor).check());
 }
 
 TEST_P(LookupFieldsTest, ChoosingARowFillsTheEditAndTheLabelAtOnce)
@@ -326,20 +326,64 @@ TEST_P(LookupFieldsTest, AnErrorOnTheF3PathIsTheFieldsSearchFailure)
     EXPECT_EQ(w.edt(QStringLiteral("Produto"))->Tag(), 0);
 }
 
-TEST_P(LookupFieldsTest, ADedicatedGroupGetsF3ForwardedToItsOwnHandler)
+TEST_P(LookupFieldsTest, ACodeFieldRefusesByItsRulesInOrderEachTheWayItSays)
 {
+    // A field of controls named as its window likes, with a rule of its own.
     LookupWindow &w = open(LookupMode::Dialog);
-    int clicks = 0;
-    w.fields.addDedicatedGroup(QStringLiteral("Documento"), [&] {
-        ++clicks;
-        throw ui::SilentAbort();
-    });
-    w.edt(QStringLiteral("Documento"))->setFocus();
+    server->db->executeDirect(QStringLiteral("INSERT INTO SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO) "
+                                             "VALUES (42, 6, 'Expedição', 0)"));
+    const QString documento = QStringLiteral("Documento");
+    lookup::CodeFieldSpec spec;
+    spec.name = documento;
+    spec.search.sql = QStringLiteral("SELECT NADA FROM TABELA_QUE_NAO_EXISTE");
+    spec.check.sql = QStringLiteral("SELECT DESCRICAO, ID_SETOR_INDUSTRIA AS SEQUENCIAL, ATIVO FROM SETOR_INDUSTRIA "
+                                    "WHERE CODIGO_SETOR = :CHAVE");
+    spec.check.notFound = QStringLiteral("não cadastrado");
+    spec.check.rules = {{[](const db::Query &row) { return row.value(QStringLiteral("ATIVO")).toInt() == 1; },
+                         [](const db::Query &row) { return row.value(QStringLiteral("DESCRICAO")).toString() + " inativo"; }}};
+    spec.emptyText = QStringLiteral("<Todos>");
+    spec.f3ReportsFailure = false;
+    struct Case {
+        lookup::Refusal refusal;
+        const char *typed;
+        QString warning, label, leftTyped;
+        qint64 id;
+        bool focusStays;
+    };
+    for (const Case &c : {Case{lookup::Refusal::Stay, "5", "não cadastrado", "", "5", 0, true},
+                          Case{lookup::Refusal::Stay, "6", "Expedição inativo", "", "6", 0, true},
+                          Case{lookup::Refusal::Empty, "6", "Expedição inativo", "", "", 0, true},
+                          Case{lookup::Refusal::Keep, "6", "Expedição inativo", "<Todos>", "6", 0, true},
+                          Case{lookup::Refusal::Keep, "4", "", "Qualidade", "4", 41, false},
+                          Case{lookup::Refusal::Keep, "0", "", "<Todos>", "0", 0, false}}) {
+        SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(int(c.refusal)));
+        spec.check.refusal = c.refusal;
+        lookup::CodeField field(&w, {w.edt(documento), w.btn(documento), w.txt(documento)}, spec);
+        messages.clear();
+        enter(documento, QLatin1String(c.typed));
+        EXPECT_EQ(messages.texts(), c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+        EXPECT_EQ(w.txt(documento)->text(), c.label);
+        EXPECT_EQ(w.edt(documento)->text(), c.leftTyped);
+        EXPECT_EQ(field.id(), c.id);
+        EXPECT_EQ(w.edt(documento)->Tag(), c.id);
+        EXPECT_EQ(QApplication::focusWidget() == w.edt(documento), c.focusStays);
+        w.edt(documento)->clear();
+    }
+
+    // Its F3 leaves a failure to the exception window, as its button does.
+    lookup::CodeField field(&w, {w.edt(documento), w.btn(documento), w.txt(documento)}, spec);
+    messages.clear();
+    w.edt(documento)->setFocus();
     press(Qt::Key_F3);
-    w.btn(QStringLiteral("Documento"))->click();
-    EXPECT_EQ(clicks, 2);
-    // Only F3's path reports the abort.
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Falha na pesquisa do Campo (Documento).")});
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(reported.size(), 1);
+}
+
+TEST(CodeFieldSetup, AMissingControlIsRefusedWhenTheFieldIsBuilt)
+{
+    QDialog window;
+    auto *edt = new NumEdit(&window);
+    EXPECT_THROW(lookup::CodeField(&window, {edt, nullptr, nullptr}, {}), std::logic_error);
 }
 
 QC_INSTANTIATE_ENGINES(LookupFieldsTest);

@@ -299,13 +299,14 @@ TEST_P(DetalheEtiquetaTest, SearchesListTheActiveCodesOfTheDialogsKind)
     EXPECT_EQ(rowValue("ID_SETOR_INDUSTRIA").toLongLong(), NovoSetor);
     EXPECT_TRUE(messages.messages().isEmpty());
 
-    // The kind goes into the list's text: anything but one letter never reaches the server.
+    // The kind switches the list's filter blocks and never goes into its text:
+    // a kind that is no letter lists the release reasons, nothing more.
     dialog->V_TipoOperacao = QStringLiteral("D' OR 'X' = 'X");
     listed.clear();
     whenSearchShows(QVariant(), &listed);
     child<QToolButton>("btnMotivoBloqueio")->click();
-    EXPECT_TRUE(listed.isEmpty());
-    EXPECT_EQ(reported.size(), 1);
+    EXPECT_EQ(listed, QStringList{QString::number(PlantFixture::CodigoMotivoDesbloqueio)});
+    EXPECT_TRUE(reported.isEmpty());
 }
 
 TEST_P(DetalheEtiquetaTest, ADocumentOfBlanksIsRefused)

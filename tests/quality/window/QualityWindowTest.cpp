@@ -114,7 +114,7 @@ protected:
     }
     QString text(const char *label) const { return w<QLabel>(label)->text(); }
     ui::DataGrid &grid() const { return *w<ui::DataGrid>("cxGridLoteEntrada"); }
-    db::Query &list() const { return window->Q_LoteEntrada(); }
+    db::Query &list() const { return *grid().query(); }
 
     // Types into a field and leaves it with Tab, as the user does.
     void type(const char *field, const QString &value)
@@ -182,9 +182,7 @@ TEST_P(QualityWindow, OpensOnTheLabelsTabWithTheCompanysReturnSwitch)
         SCOPED_TRACE(c.parametros);
         testDb().executeDirect(QLatin1String(c.parametros));
         TF_BloqueioProducao &f = open();
-        EXPECT_EQ(f.V_AtivaBloqueioDevolucao, c.ativa);
-        EXPECT_EQ(f.empresaCorrente, PlantFixture::Empresa);   // the first active line's company
-        EXPECT_FALSE(f.vExecutandoOnExit);
+        EXPECT_EQ(f.ativaBloqueioDevolucao(), c.ativa);
         EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Controle de Qualidade"));
         auto *tabs = w<QTabWidget>("PgC_ControleQualidade");
@@ -546,7 +544,6 @@ TEST_P(QualityWindow, TheLabelFieldFindsItsPlaceAndListsTheLabelOrThePallet)
         EXPECT_EQ(w<ui::NumEdit>("edtProduto")->Value(), c.produto);
         EXPECT_EQ(w<ui::NumEdit>("edtPallet")->Value(), 0);   // a pallet's own field is emptied again
         EXPECT_EQ(text("txtPallet"), QStringLiteral("<Todas>"));
-        EXPECT_FALSE(window->vExecutandoOnExit);
     }
     EXPECT_EQ(text("txtProduto"), QStringLiteral("PICANHA BOVINA"));
     EXPECT_TRUE(messages.messages().isEmpty());

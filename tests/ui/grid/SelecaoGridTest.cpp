@@ -1,17 +1,18 @@
-#include "quality/SelecaoGrid.h"
+#include "ui/grid/SelecaoGrid.h"
 #include "support/Engines.h"
 
 #include "db/Database.h"
 #include "db/Query.h"
 
 #include <QLabel>
+#include <vector>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <set>
 
 using namespace orbex;
-using quality::CamposSelecao;
-using quality::TotaisSelecao;
+using ui::CamposSelecao;
+using ui::TotaisSelecao;
 using ui::DataGrid;
 using ui::GridColumn;
 
@@ -105,9 +106,48 @@ TEST_P(SelecaoGridTest, TotalsCountARowUnlessItRepeatsTheLastCountedLabel)
         tick(c.ticks);
         if (c.filtered)
             filterLabels2And3();
-        EXPECT_EQ(quality::ContaSelecionados(*grid), c.count);
-        expectTotals(quality::TotalizaSelecao(*grid, Etiquetas), c.quantidade, c.peso);
+        EXPECT_EQ(ui::ContaSelecionados(*grid), c.count);
+        expectTotals(ui::TotalizaSelecao(*grid, Etiquetas), c.quantidade, c.peso);
     }
+}
+
+TEST_P(SelecaoGridTest, EveryRowCountsWhenTheListCountsEachRow)
+{
+    tick({0, 1, 3});
+    expectTotals(ui::TotalizaSelecao(*grid, Etiquetas, ui::ContagemSelecao::CadaLinha), 3, 7.5);
+}
+
+TEST_P(SelecaoGridTest, ATickedListKeepsItsTotalsTrueToTheTicksAndClearsThemOnClose)
+{
+    QLabel quantidade, peso;
+    ui::ListaSelecao lista(grid.get(), {&quantidade, &peso}, Etiquetas);
+    grid->setTicked(2, true);   // one tick: the list totals at once
+    EXPECT_EQ(quantidade.text(), QStringLiteral("1,00"));
+    EXPECT_EQ(peso.text(), QStringLiteral("4,000"));
+
+    lista.Marcar(true);
+    EXPECT_EQ(ticked(), (std::set<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(lista.ContarSelecionados(), 5);
+    EXPECT_EQ(lista.Selecionados(QStringLiteral("ID_LOTE_ENTRADA")), (std::vector<double>{1, 1, 2, 1, 3}));
+
+    // A list whose server ticks every row is asked when the grid has no filter, and not with one.
+    int perguntas = 0;
+    lista.setMarcaNoServidor([&](bool marcar) {
+        ++perguntas;
+        tick({});
+        return TotaisSelecao{marcar ? 99.0 : 0.0, 0};
+    });
+    lista.Marcar(true);
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(quantidade.text(), QStringLiteral("99,00"));
+    filterLabels2And3();
+    lista.Marcar(false);
+    EXPECT_EQ(perguntas, 1);
+    lista.Inverter();
+    EXPECT_NE(quantidade.text(), QStringLiteral("0,00"));
+    query->close();
+    EXPECT_EQ(quantidade.text(), QStringLiteral("0,00"));
+    EXPECT_EQ(peso.text(), QStringLiteral("0,000"));
 }
 
 TEST_P(SelecaoGridTest, MarkingWithAFilterTouchesOnlyTheRowsShownInOneUpdate)
@@ -116,13 +156,13 @@ TEST_P(SelecaoGridTest, MarkingWithAFilterTouchesOnlyTheRowsShownInOneUpdate)
     filterLabels2And3();
     QSignalSpy ticks(grid.get(), &DataGrid::tickChanged);
 
-    expectTotals(quality::MarcaLinhasVisiveis(*grid, true, Etiquetas), 3, 7.5);
+    expectTotals(ui::MarcaLinhasVisiveis(*grid, true, Etiquetas), 3, 7.5);
     EXPECT_EQ(ticked(), (std::set<int>{0, 2, 4}));
     EXPECT_EQ(query->currentRow(), 4);   // the walk ends on the last row shown
     ASSERT_EQ(ticks.count(), 1);
     EXPECT_EQ(ticks.at(0).at(0).toInt(), -1);
 
-    expectTotals(quality::MarcaLinhasVisiveis(*grid, false, Etiquetas), 0, 0);
+    expectTotals(ui::MarcaLinhasVisiveis(*grid, false, Etiquetas), 0, 0);
     EXPECT_EQ(ticked(), (std::set<int>{0}));
 }
 
@@ -130,10 +170,10 @@ TEST_P(SelecaoGridTest, InvertingWithoutAFilterWalksEveryRowAndTwiceRestores)
 {
     tick({0, 3});
     query->setCurrentRow(2);
-    expectTotals(quality::InverteSelecao(*grid, Etiquetas), 4, 10);   // rows 1, 2, 4: quantities and weights
+    expectTotals(ui::InverteSelecao(*grid, Etiquetas), 4, 10);   // rows 1, 2, 4: quantities and weights
     EXPECT_EQ(ticked(), (std::set<int>{1, 2, 4}));
     EXPECT_EQ(query->currentRow(), 0);
-    quality::InverteSelecao(*grid, Etiquetas);
+    ui::InverteSelecao(*grid, Etiquetas);
     EXPECT_EQ(ticked(), (std::set<int>{0, 3}));
 }
 
@@ -141,17 +181,17 @@ TEST_P(SelecaoGridTest, InvertingWithAFilterCountsOnePerRowShownNowTicked)
 {
     tick({0, 2});
     filterLabels2And3();
-    expectTotals(quality::InverteSelecao(*grid, Etiquetas), 1, 3.5);   // row 4 has quantity 2, counted as 1
+    expectTotals(ui::InverteSelecao(*grid, Etiquetas), 1, 3.5);   // row 4 has quantity 2, counted as 1
     EXPECT_EQ(ticked(), (std::set<int>{0, 4}));
 }
 
 TEST_P(SelecaoGridTest, AClosedListHasNothingSelected)
 {
     query->close();
-    EXPECT_EQ(quality::ContaSelecionados(*grid), 0);
-    expectTotals(quality::TotalizaSelecao(*grid, Etiquetas), 0, 0);
-    expectTotals(quality::MarcaLinhasVisiveis(*grid, true, Etiquetas), 0, 0);
-    expectTotals(quality::InverteSelecao(*grid, Etiquetas), 0, 0);
+    EXPECT_EQ(ui::ContaSelecionados(*grid), 0);
+    expectTotals(ui::TotalizaSelecao(*grid, Etiquetas), 0, 0);
+    expectTotals(ui::MarcaLinhasVisiveis(*grid, true, Etiquetas), 0, 0);
+    expectTotals(ui::InverteSelecao(*grid, Etiquetas), 0, 0);
 }
 
 TEST(MostraTotais, FormatsQuantityWithTwoAndWeightWithThreeDecimals)
@@ -163,7 +203,7 @@ TEST(MostraTotais, FormatsQuantityWithTwoAndWeightWithThreeDecimals)
     };
     for (const Case &c : {Case{{3, 12.5}, "3,00", "12,500"}, Case{{0, 0}, "0,00", "0,000"},
                           Case{{1234567, 1234.5678}, "1.234.567,00", "1.234,568"}}) {
-        quality::MostraTotais(&quantidade, &peso, c.totais);
+        ui::MostraTotais(&quantidade, &peso, c.totais);
         EXPECT_EQ(quantidade.text(), QLatin1String(c.quantidade));
         EXPECT_EQ(peso.text(), QLatin1String(c.peso));
     }

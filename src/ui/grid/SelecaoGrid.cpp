@@ -1,12 +1,18 @@
-#include "quality/SelecaoGrid.h"
+#include "ui/grid/SelecaoGrid.h"
 
+#include "db/Query.h"
+#include "ui/Guard.h"
 #include "ui/NumberFormat.h"
+#include "ui/WaitCursor.h"
+#include "ui/export/ExportaGridExcel.h"
+
+#include <QScopeGuard>
 
 #include <QLabel>
 #include <stdexcept>
 #include <vector>
 
-namespace orbex::quality {
+namespace orbex::ui {
 
 namespace {
 
@@ -34,12 +40,12 @@ struct Colunas {
 // repeats the identifier of the last row counted.
 class Contagem {
 public:
-    explicit Contagem(const Colunas &colunas) : m_c(colunas) {}
+    Contagem(const Colunas &colunas, ContagemSelecao regra) : m_c(colunas), m_regra(regra) {}
 
     void conta(int row)
     {
         const double id = m_c.query.asFloat(row, m_c.id);
-        if (m_contou && m_ultimo == id)
+        if (m_regra == ContagemSelecao::UmaVezPorChave && m_contou && m_ultimo == id)
             return;
         m_contou = true;
         m_ultimo = id;
@@ -50,12 +56,13 @@ public:
 
 private:
     const Colunas &m_c;
+    ContagemSelecao m_regra;
     bool m_contou = false;   // a row was counted; m_ultimo is its identifier
     double m_ultimo = 0;
     TotaisSelecao m_totais;
 };
 
-const db::Query *aberta(const ui::DataGrid &grid)
+const db::Query *aberta(const DataGrid &grid)
 {
     const db::Query *query = grid.query();
     return query && query->isOpen() ? query : nullptr;
@@ -63,7 +70,7 @@ const db::Query *aberta(const ui::DataGrid &grid)
 
 } // namespace
 
-int ContaSelecionados(const ui::DataGrid &grid)
+int ContaSelecionados(const DataGrid &grid)
 {
     int n = 0;
     for (int row : grid.displayRows())
@@ -71,28 +78,28 @@ int ContaSelecionados(const ui::DataGrid &grid)
     return n;
 }
 
-TotaisSelecao TotalizaSelecao(const ui::DataGrid &grid, const CamposSelecao &campos)
+TotaisSelecao TotalizaSelecao(const DataGrid &grid, const CamposSelecao &campos, ContagemSelecao regra)
 {
     const db::Query *query = aberta(grid);
     if (!query || grid.displayRows().empty())
         return {};
     const Colunas colunas(*query, campos);
-    Contagem contagem(colunas);
+    Contagem contagem(colunas, regra);
     for (int row : grid.displayRows())
         if (grid.isTicked(row))
             contagem.conta(row);
     return contagem.totais();
 }
 
-TotaisSelecao MarcaLinhasVisiveis(ui::DataGrid &grid, bool marcar, const CamposSelecao &campos)
+TotaisSelecao MarcaLinhasVisiveis(DataGrid &grid, bool marcar, const CamposSelecao &campos, ContagemSelecao regra)
 {
     const db::Query *query = aberta(grid);
     if (!query || grid.displayRows().empty())
         return {};
     const Colunas colunas(*query, campos);
-    Contagem contagem(colunas);
+    Contagem contagem(colunas, regra);
     const std::vector<int> rows = grid.displayRows();   // edits never move rows, but keep our own copy
-    ui::DataGrid::UpdateLock lock(grid);
+    DataGrid::UpdateLock lock(grid);
     for (int row : rows) {
         grid.setTicked(row, marcar);
         if (marcar && grid.isTicked(row))   // an untick leaves nothing to count
@@ -102,14 +109,14 @@ TotaisSelecao MarcaLinhasVisiveis(ui::DataGrid &grid, bool marcar, const CamposS
     return contagem.totais();
 }
 
-TotaisSelecao InverteSelecao(ui::DataGrid &grid, const CamposSelecao &campos)
+TotaisSelecao InverteSelecao(DataGrid &grid, const CamposSelecao &campos)
 {
     db::Query *query = grid.query();
     if (!query || !query->isOpen() || query->isEmpty())
         return {};
     const Colunas colunas(*query, campos);
     TotaisSelecao totais;
-    ui::DataGrid::UpdateLock lock(grid);
+    DataGrid::UpdateLock lock(grid);
     if (!grid.hasFilter()) {
         const int count = query->rowCount();
         for (int row = 0; row < count; ++row) {
@@ -141,9 +148,77 @@ TotaisSelecao InverteSelecao(ui::DataGrid &grid, const CamposSelecao &campos)
 void MostraTotais(QLabel *quantidade, QLabel *peso, const TotaisSelecao &totais)
 {
     if (quantidade)
-        quantidade->setText(ui::formatNumber(totais.quantidade, QStringLiteral("###,###,##0.00")));
+        quantidade->setText(formatNumber(totais.quantidade, QStringLiteral("###,###,##0.00")));
     if (peso)
-        peso->setText(ui::formatNumber(totais.peso, QStringLiteral("###,###,##0.000")));
+        peso->setText(formatNumber(totais.peso, QStringLiteral("###,###,##0.000")));
 }
 
-} // namespace orbex::quality
+// ------------------------------------------------------------ ListaSelecao
+
+ListaSelecao::ListaSelecao(DataGrid *grid, Totais totais, CamposSelecao campos, ContagemSelecao regra,
+                           QString colunaTick)
+    : QObject(grid), m_grid(grid), m_totais(totais), m_campos(std::move(campos)), m_regra(regra),
+      m_colunaTick(std::move(colunaTick))
+{
+    connect(grid, &DataGrid::tickChanged, this, guarded(grid, [this] { Totalizar(); }));
+    if (db::Query *q = grid->query())
+        connect(q, &db::Query::afterClose, this, [this] { mostra({}); });
+}
+
+bool ListaSelecao::aberta() const
+{
+    const db::Query *q = query();
+    return q && q->isOpen() && !q->isEmpty();
+}
+
+void ListaSelecao::mostra(const TotaisSelecao &totais) { MostraTotais(m_totais.quantidade, m_totais.peso, totais); }
+
+void ListaSelecao::Totalizar() { mostra(TotalizaSelecao(*m_grid, m_campos, m_regra)); }
+
+void ListaSelecao::Marcar(bool marcar)
+{
+    const db::Query *q = query();
+    if (!q || !q->isOpen())
+        return;   // nothing listed, nothing to tick
+    const WaitCursor ampulheta;
+    if (!m_grid->hasFilter() && m_marcaNoServidor)
+        mostra(m_marcaNoServidor(marcar));
+    else
+        mostra(MarcaLinhasVisiveis(*m_grid, marcar, m_campos, m_regra));
+}
+
+void ListaSelecao::Inverter()
+{
+    const db::Query *q = query();
+    if (!q || !q->isOpen())
+        return;
+    const WaitCursor ampulheta;
+    mostra(InverteSelecao(*m_grid, m_campos));
+}
+
+int ListaSelecao::ContarSelecionados() const { return aberta() ? ContaSelecionados(*m_grid) : 0; }
+
+std::vector<double> ListaSelecao::Selecionados(const QString &campo) const
+{
+    std::vector<double> valores;
+    const db::Query *q = query();
+    if (!q || !q->isOpen())
+        return valores;
+    const int tick = Colunas::indice(*q, m_colunaTick);
+    const int coluna = Colunas::indice(*q, campo);
+    for (int row = 0; row < q->rowCount(); ++row)
+        if (q->asFloat(row, tick) == 1)
+            valores.push_back(q->asFloat(row, coluna));
+    return valores;
+}
+
+void ListaSelecao::Exportar()
+{
+    if (!aberta())
+        return;
+    m_grid->setColumnVisible(m_colunaTick, false);
+    const auto mostraTick = qScopeGuard([this] { m_grid->setColumnVisible(m_colunaTick, true); });
+    ExportaGridExcel(*m_grid);
+}
+
+} // namespace orbex::ui

@@ -1,0 +1,77 @@
+#pragma once
+
+// A tab of the quality-control window. The window keeps the frame - the
+// company bar, the toolbar, the tab change - and routes every toolbar action
+// to the active tab through this interface; a tab holds its filters, its list
+// and the actions on its ticked rows.
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+namespace orbex::lookup { class CodeField; }
+namespace orbex::ui { class ListaSelecao; }
+
+namespace orbex::quality {
+
+// What a tab needs of the window around it.
+class MolduraControleQualidade {
+public:
+    // The company bar's code field (0: no company chosen).
+    virtual lookup::CodeField &campoEmpresa() const = 0;
+    // The company's return-blocking switch, read when the window is shown.
+    virtual int ativaBloqueioDevolucao() const = 0;
+    // "&Localizar": every list closed, the active tab searched.
+    virtual void Localizar() = 0;
+
+protected:
+    ~MolduraControleQualidade() = default;
+};
+
+// The toolbar buttons a tab's list sets; an unset one keeps its state.
+struct EstadoBotoes {
+    std::optional<bool> bloquear, desbloquear, consultaEtiqueta;
+};
+
+class AbaControleQualidade : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // Set by the window once, before it is shown.
+    void setMoldura(MolduraControleQualidade *moldura) { m_moldura = moldura; }
+
+    // The window is being shown: the tab's state at rest.
+    virtual void AoMostrar() = 0;
+    // The tab became the active one.
+    virtual void AoAtivar() = 0;
+    // "&Localizar" on this tab: its filters checked, its list opened.
+    virtual void Localizar() = 0;
+    // Closes the tab's list.
+    virtual void Fechar() = 0;
+    // "Limpar Filtros": the tab's filters at rest.
+    virtual void LimparFiltros() = 0;
+    // The tab's list with its ticks and totals.
+    virtual ui::ListaSelecao &lista() const = 0;
+    // The toolbar's "&Bloquear" and "&Desbloquear" on the tab's ticked rows.
+    virtual void Bloquear() {}
+    virtual void Desbloquear() {}
+
+signals:
+    void botoesAlterados(const orbex::quality::EstadoBotoes &estado);
+
+protected:
+    MolduraControleQualidade &moldura() const;
+    double empresa() const;
+
+    // The block dialog for the ticked rows of the tab: "B" block, "D" release;
+    // `tipoOperacaoDocumento` 0 labels, 1 blocks. Accepted: the window searches again.
+    void abreDialogoBloqueio(const QString &tipoOperacao, int tipoOperacaoDocumento,
+                             const QString &numeroDocumento = QString());
+
+private:
+    MolduraControleQualidade *m_moldura = nullptr;
+};
+
+} // namespace orbex::quality
