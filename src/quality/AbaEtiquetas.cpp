@@ -387,29 +387,12 @@ void AbaEtiquetas::verificarOrigens()
     }
 }
 
-void AbaEtiquetas::LocalizarEtiquetas()
+LabelFilters AbaEtiquetas::filtros() const
 {
-    Ui::AbaEtiquetas &u = *m_ui;
-    m_loteEntrada->close();
-
+    const Ui::AbaEtiquetas &u = *m_ui;
     LabelFilters filtros;
-    // A label number first finds its company, warehouse and product (and may
-    // search by itself); then it filters with the field as it is now. A
-    // pallet code is done once its lookup has listed the pallet: the label
-    // field it leaves empty would filter on an empty number, which lists
-    // nothing.
-    if (!u.edtEtiqueta->text().trimmed().isEmpty()) {
-        if (edtEtiquetaExit())
-            return;
+    if (!u.edtEtiqueta->text().trimmed().isEmpty())
         filtros.etiqueta = u.edtEtiqueta->text();
-    }
-    if (empresa() == 0)
-        ui::refuse(QStringLiteral("Atenção! Informe o campo Empresa!"), moldura().campoEmpresa().controls().edit);
-    if (u.edtAlmoxarifado->Value() == 0)
-        ui::refuse(QStringLiteral("Atenção! Informe o campo Almoxarifado!"), u.edtAlmoxarifado);
-    for (const ui::FiltroPeriodo *filtro : {m_dataBloqueio, m_dataProducao, m_dataEmbalagem, m_dataAbate})
-        filtro->Valida();
-
     if (m_dataBloqueio->ativo())
         filtros.dataBloqueio = DateRange{m_dataBloqueio->ini(), m_dataBloqueio->fim()};
     if (m_dataProducao->ativo())
@@ -441,7 +424,29 @@ void AbaEtiquetas::LocalizarEtiquetas()
     filtros.loteOrigem = u.edtLoteOrigem->text();
     filtros.sifOrigem = u.edtSIFOrigem->Value();
     filtros.sifOrigemText = u.edtSIFOrigem->text();
+    return filtros;
+}
 
+void AbaEtiquetas::LocalizarEtiquetas()
+{
+    Ui::AbaEtiquetas &u = *m_ui;
+    m_loteEntrada->close();
+
+    // A label number first finds its company, warehouse and product (and may
+    // search by itself); then it filters with the field as it is now. A
+    // pallet code is done once its lookup has listed the pallet: the label
+    // field it leaves empty would filter on an empty number, which lists
+    // nothing.
+    if (!u.edtEtiqueta->text().trimmed().isEmpty() && edtEtiquetaExit())
+        return;
+    if (empresa() == 0)
+        ui::refuse(QStringLiteral("Atenção! Informe o campo Empresa!"), moldura().campoEmpresa().controls().edit);
+    if (u.edtAlmoxarifado->Value() == 0)
+        ui::refuse(QStringLiteral("Atenção! Informe o campo Almoxarifado!"), u.edtAlmoxarifado);
+    for (const ui::FiltroPeriodo *filtro : {m_dataBloqueio, m_dataProducao, m_dataEmbalagem, m_dataAbate})
+        filtro->Valida();
+
+    const LabelFilters filtros = this->filtros();
     verificarOrigens();
     const bool usouFiltro = AplicaFiltrosEtiquetas(*m_loteEntrada, filtros);
     if (!usouFiltro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quality/AbaControleQualidade.h"
+#include "quality/LabelSearch.h"
 
 #include <memory>
 #include <optional>
@@ -45,6 +46,11 @@ public:
     // status does not allow the block or nothing was ticked.
     bool PrepararListaSelecionados(const QString &operacao);
 
+    // What the filter controls hold now, as the search reads them (before
+    // its checks), and the situation chosen (0 free, 1 blocked, 2 all).
+    LabelFilters filtros() const;
+    int indiceSituacao() const;
+
 private:
     // --- filters
     void registraFiltros();
@@ -53,7 +59,6 @@ private:
     void lblMostrarMenosMaisClick();
     void lblMostrarRastreioOrigemClick();
     void periodoAlterado(bool ativo);
-    int indiceSituacao() const;
     bool etiquetasAtivas() const;
 
     // --- code fields

@@ -15,8 +15,14 @@ namespace orbex::db { class Query; }
 
 namespace orbex::quality {
 
-struct DateRange { QDate ini, fim; };
-struct DateTimeRange { QDateTime ini, fim; };
+struct DateRange {
+    QDate ini, fim;
+    bool operator==(const DateRange &) const = default;
+};
+struct DateTimeRange {
+    QDateTime ini, fim;
+    bool operator==(const DateTimeRange &) const = default;
+};
 
 // What the labels tab's filters hold when the search composes the label query. A code 0 / an empty optional /
 // an empty (after trimming) text is "not set".
@@ -33,6 +39,8 @@ struct LabelFilters {
     double ordemRecebimento = 0, rastreioOrigem = 0;
     QString documentoOrigem, loteOrigem;           // on when not empty (untrimmed test as the window does)
     double sifOrigem = 0; QString sifOrigemText;   // on when sifOrigem > 0; bound as the field's text
+
+    bool operator==(const LabelFilters &) const = default;
 };
 
 // Loads the label query Q_LoteEntrada (:/quality/Q_LoteEntrada.sql, stored with every block on) into `query`,

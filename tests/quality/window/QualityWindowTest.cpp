@@ -6,6 +6,7 @@
 #include "module/Module.h"
 #include "module/ServerClock.h"
 #include "orbex/host_api.h"
+#include "quality/AbaEtiquetas.h"
 #include "quality/TF_BloqueioProducao.h"
 #include "quality/TF_BloqueioProducaoDetalhe.h"
 #include "quality/TF_BloqueioProducaoDetalheEtiqueta.h"
@@ -759,214 +760,156 @@ TEST_P(QualityWindow, TheNoFilterQuestionAnsweredNoListsNothing)
 // Each filter control of the labels tab, set as the user sets it, lists
 // exactly the labels written for it: the plant's other labels (same company
 // and warehouse) stay out.
-TEST_P(QualityWindow, EachFilterControlListsItsOwnLabels)
+TEST_P(QualityWindow, EachFilterControlSetsItsOwnFilter)
 {
-    std::set<qint64> ativas, bloqueadas, inativas;   // free and active; blocked; shipped, deboned or cancelled
-    const auto ativa = [&](const PlantFixture::Label &caixa) {
-        const qint64 id = plant->label(caixa);
-        ativas.insert(id);
-        return id;
-    };
-    const auto bloqueada = [&](const QDateTime &quando, qint64 boletim = 0, qint64 itemDevolucao = 0) {
-        PlantFixture::Label caixa;
-        caixa.itemLoteDevolucao = itemDevolucao;
-        const qint64 id = plant->label(caixa);
-        plant->block({id}, QStringLiteral("DOC-%1").arg(id), quando, boletim);
-        bloqueadas.insert(id);
-        return id;
-    };
-    const auto datada = [](QDate producao, QDate abate = {}, QDateTime embalagem = {}) {
-        PlantFixture::Label caixa;
-        caixa.dataProducao = producao;
-        caixa.dataAbate = abate;
-        caixa.dataEtiqueta = embalagem;
-        return caixa;
-    };
-    const auto em = [](int dia, int mes, int hora, int minuto, int segundo = 0) {
-        return QDateTime(QDate(2026, mes, dia), QTime(hora, minuto, segundo));
-    };
-    const QDate dia1(2026, 12, 1);
+    // The controls only: what each filter then finds is the label search's
+    // own test, at the data level. The codes typed must exist for their
+    // exit checks.
     PlantFixture::Label caixa;
-
-    ativa({});
-    const qint64 producao20 = ativa(datada(QDate(2026, 11, 20))), producao21 = ativa(datada(QDate(2026, 11, 21)));
-    ativa(datada(QDate(2026, 11, 19)));
-    ativa(datada(QDate(2026, 11, 22)));
-    const qint64 abate18 = ativa(datada(dia1, QDate(2026, 11, 18)));
-    ativa(datada(dia1, QDate(2026, 11, 17)));
-    const qint64 embalada0600 = ativa(datada(dia1, {}, em(25, 11, 6, 0)));
-    const qint64 embalada1400 = ativa(datada(dia1, {}, em(25, 11, 14, 0)));
-    ativa(datada(dia1, {}, em(25, 11, 14, 0, 1)));
-    ativa(datada(dia1, {}, em(25, 11, 5, 59, 59)));
-
-    caixa = {};
     caixa.numeroCaixa = QStringLiteral("00555001");   // a text: its zeros count
-    const qint64 etiqueta = ativa(caixa);
-    caixa = {};
-    caixa.linha = PlantFixture::Linha;
-    const qint64 comLinha = ativa(caixa);
-    caixa = {};
     caixa.produto = PlantFixture::Produto2;
-    const qint64 produto2 = ativa(caixa);
+    plant->label(caixa);
     const qint64 ordemProducao = plant->productionOrder(PlantFixture::Linha, QStringLiteral("lote 77"));
-    caixa = {};
-    caixa.tabelaPcp = ordemProducao;
-    const qint64 daOrdemProducao = ativa(caixa);   // traceability "LOTE77-01"
-    caixa = {};
-    caixa.codigoSif = QStringLiteral("4321");
-    const qint64 sif4321 = ativa(caixa);
-    caixa = {};
-    caixa.camara = PlantFixture::OutraCamara;
-    caixa.endereco = PlantFixture::OutroEndereco;
-    const qint64 naOutraCamara = ativa(caixa);
-    caixa = {};
-    caixa.camara = PlantFixture::Camara;
-    caixa.endereco = PlantFixture::Endereco;
-    const qint64 noEndereco = ativa(caixa);
     const qint64 pallet = plant->pallet();
-    caixa = {};
-    caixa.pallet = pallet;
-    const qint64 noPallet = ativa(caixa);
-    caixa = {};
-    caixa.ordemVenda = plant->salesOrder(PlantFixture::Destino);
-    const qint64 paraDestino = ativa(caixa);
-    const qint64 ordemVenda = plant->salesOrder(0);
-    caixa.ordemVenda = ordemVenda;
-    const qint64 daOrdemVenda = ativa(caixa);
+    const qint64 ordemVenda = plant->salesOrder(PlantFixture::Destino);
     const qint64 recepcao = plant->receipt();
-    caixa = {};
-    caixa.itemRecepcao = plant->receiptItem(recepcao);
-    const qint64 recepcionada = ativa(caixa);
     const qint64 boletim = plant->occurrenceReport();
-    caixa = {};
-    caixa.itemLoteDevolucao = plant->returnItem(boletim);
-    const qint64 devolvida = ativa(caixa);
     const qint64 ordemRecebimento = plant->receipt();
-    caixa = {};
-    caixa.recepcaoOrigem = ordemRecebimento;
-    caixa.rastreioOrigem =
+    const qint64 rastreio =
         plant->tracedItem(ordemRecebimento, QStringLiteral("NF-7"), QStringLiteral("L-7"), QStringLiteral("4455"));
-    const qint64 rastreio7 = caixa.rastreioOrigem;
-    const qint64 origem7 = ativa(caixa);
-    caixa.rastreioOrigem =
-        plant->tracedItem(ordemRecebimento, QStringLiteral("NF-8"), QStringLiteral("L-8"), QStringLiteral("6677"));
-    const qint64 origem8 = ativa(caixa);
 
-    // Blocked on the 5th at either end of the day, and one on each side of it.
-    const qint64 bloqueada5Inicio = bloqueada(em(5, 12, 0, 0)), bloqueada5Fim = bloqueada(em(5, 12, 23, 59, 59));
-    bloqueada(em(4, 12, 23, 59, 59));
-    bloqueada(em(6, 12, 0, 0, 1));
-    // Returned boxes: one held by its own return's block, one by another block.
-    const qint64 outroBoletim = plant->occurrenceReport();
-    const qint64 bloqueadaPelaDevolucao = bloqueada(em(10, 12, 9, 0), outroBoletim, plant->returnItem(outroBoletim));
-    bloqueada(em(10, 12, 9, 0), 0, plant->returnItem(outroBoletim));
-
-    inativas.insert(plant->label());
-    plant->ship(*inativas.rbegin());
-    inativas.insert(plant->label());
-    plant->debone(*inativas.rbegin());
-    caixa = {};
-    caixa.cancelado = true;
-    inativas.insert(plant->label(caixa));
-
-    const auto uniao = [](std::set<qint64> a, const std::set<qint64> &b) {
-        a.insert(b.begin(), b.end());
-        return a;
-    };
-    const auto sem = [](std::set<qint64> a, qint64 id) {
-        a.erase(id);
-        return a;
-    };
     const auto mais = [&] { QTest::mouseClick(w("lblMostrarMenosMais"), Qt::LeftButton); };
     const auto origens = [&] { QTest::mouseClick(w("lblMostrarRastreioOrigem"), Qt::LeftButton); };
     const auto numero = [](qint64 id) { return QString::number(id); };
+    const auto dia = [](int d, int m) { return QDate(2026, m, d); };
+    using quality::LabelFilters;
     struct Case {
         const char *controle;
-        std::function<void()> define;   // after company 1 and warehouse 10
-        std::set<qint64> rows;
-        int ativaBloqueioDevolucao = 0;
+        std::function<void()> define;              // after company 1 and warehouse 10
+        std::function<void(LabelFilters &)> espera;   // what differs from the filters at rest
+        int situacao = 0;
     };
     const std::vector<Case> cases = {
+        {"nothing else", [] {}, [](LabelFilters &) {}},
         {"Data Bloqueio, Todos",
          [&] {
              click("RdG_Situacao_2");
              click("ckbDataBloqueio");
              type("edtDataBloqueioIni", QStringLiteral("05122026"));
-             type("edtDataBloqueioFim", QStringLiteral("05122026"));
+             type("edtDataBloqueioFim", QStringLiteral("06122026"));
          },
-         {bloqueada5Inicio, bloqueada5Fim}},
+         [&](LabelFilters &f) { f.dataBloqueio = quality::DateRange{dia(5, 12), dia(6, 12)}; }, 2},
         {"Data Produção",
          [&] {
              click("ckbDataProducao");
              type("edtDataProducaoIni", QStringLiteral("20112026"));
              type("edtDataProducaoFim", QStringLiteral("21112026"));
          },
-         {producao20, producao21}},
+         [&](LabelFilters &f) { f.dataProducao = quality::DateRange{dia(20, 11), dia(21, 11)}; }},
         {"Data Embalagem",
          [&] {
              click("ckbDataEmbalagem");
              type("edtDataEmbalagemIni", QStringLiteral("25112026060000"));
              type("edtDataEmbalagemFim", QStringLiteral("25112026140000"));
          },
-         {embalada0600, embalada1400}},
+         [&](LabelFilters &f) {
+             f.dataEmbalagem = quality::DateTimeRange{QDateTime(dia(25, 11), QTime(6, 0)),
+                                                      QDateTime(dia(25, 11), QTime(14, 0))};
+         }},
         {"Data Abate",
          [&] {
              click("ckbDataAbate");
              type("edtDataAbateIni", QStringLiteral("18112026"));
-             type("edtDataAbateFim", QStringLiteral("18112026"));
+             type("edtDataAbateFim", QStringLiteral("19112026"));
          },
-         {abate18}},
-        {"Etiqueta",
+         [&](LabelFilters &f) { f.dataAbate = quality::DateRange{dia(18, 11), dia(19, 11)}; }},
+        {"Etiqueta, which finds its product",
          [&] {
              click("ckbEtiqueta");
              type("edtEtiqueta", QStringLiteral("00555001"));
          },
-         {etiqueta}},
-        {"Desbloqueados", [&] { click("RdG_Situacao_0"); }, ativas},
-        {"Bloqueados", [&] { click("RdG_Situacao_1"); }, bloqueadas},
-        {"Todos", [&] { click("RdG_Situacao_2"); }, uniao(ativas, bloqueadas)},
-        {"Todos, return blocking on", [&] { click("RdG_Situacao_2"); },
-         sem(uniao(ativas, bloqueadas), bloqueadaPelaDevolucao), 1},
-        {"Etiquetas Ativas", [&] { click("RdG_SituacaoEtiquetas_0"); }, ativas},
-        {"Etiquetas Todas", [&] { click("RdG_SituacaoEtiquetas_1"); }, uniao(ativas, inativas)},
-        {"Linha de Produção", [&] { type("edtLinhaProd", numero(PlantFixture::Linha)); }, {comLinha}},
+         [&](LabelFilters &f) {
+             f.etiqueta = QStringLiteral("00555001");
+             f.produto = PlantFixture::CodigoProduto2;
+         }},
+        {"Bloqueados", [&] { click("RdG_Situacao_1"); }, [](LabelFilters &) {}, 1},
+        {"Etiquetas Todas", [&] { click("RdG_SituacaoEtiquetas_1"); }, [](LabelFilters &f) { f.etiquetasAtivas = false; }},
+        {"Linha de Produção", [&] { type("edtLinhaProd", numero(PlantFixture::Linha)); },
+         [](LabelFilters &f) { f.linhaProducao = PlantFixture::Linha; }},
         {"Somente sem linha, after a line typed",
          [&] {
              type("edtLinhaProd", numero(PlantFixture::Linha));
              click("ckbxListarSomenteProdSemLinha");
          },
-         sem(ativas, comLinha)},
-        {"Produto", [&] { type("edtProduto", numero(PlantFixture::CodigoProduto2)); }, {produto2}},
-        {"Ordem de Produção", [&] { type("edtOrdemProducao", numero(ordemProducao)); }, {daOrdemProducao}},
-        {"Câmara", [&] { mais(); type("edtCamara", numero(PlantFixture::OutraCamara)); }, {naOutraCamara}},
-        {"Pallet", [&] { mais(); type("edtPallet", numero(pallet)); }, {noPallet}},
-        {"Endereço", [&] { mais(); type("edtEndereco", numero(PlantFixture::Endereco)); }, {noEndereco}},
-        {"Ordem de Venda", [&] { mais(); type("edtOrdemVenda", numero(ordemVenda)); }, {daOrdemVenda}},
-        {"Mercado Destino", [&] { mais(); type("edtDestino", numero(PlantFixture::Destino)); }, {paraDestino}},
+         [](LabelFilters &f) { f.semLinhaProducao = true; }},
+        {"Produto", [&] { type("edtProduto", numero(PlantFixture::CodigoProduto2)); },
+         [](LabelFilters &f) { f.produto = PlantFixture::CodigoProduto2; }},
+        {"Ordem de Produção", [&] { type("edtOrdemProducao", numero(ordemProducao)); },
+         [&](LabelFilters &f) { f.ordemProducao = ordemProducao; }},
+        {"Câmara", [&] { mais(); type("edtCamara", numero(PlantFixture::OutraCamara)); },
+         [](LabelFilters &f) { f.camara = PlantFixture::OutraCamara; }},
+        {"Pallet", [&] { mais(); type("edtPallet", numero(pallet)); }, [&](LabelFilters &f) { f.pallet = pallet; }},
+        {"Endereço", [&] { mais(); type("edtEndereco", numero(PlantFixture::Endereco)); },
+         [](LabelFilters &f) { f.endereco = PlantFixture::Endereco; }},
+        {"Ordem de Venda", [&] { mais(); type("edtOrdemVenda", numero(ordemVenda)); },
+         [&](LabelFilters &f) { f.ordemVenda = ordemVenda; }},
+        {"Mercado Destino", [&] { mais(); type("edtDestino", numero(PlantFixture::Destino)); },
+         [](LabelFilters &f) { f.destino = PlantFixture::Destino; }},
         {"Rastreabilidade", [&] { mais(); type("edtRastreabilidade", QStringLiteral("LOTE77-01")); },
-         {daOrdemProducao}},
-        {"SIF", [&] { mais(); type("edtSIF", QStringLiteral("4321")); }, {sif4321}},
-        {"Recepção", [&] { mais(); type("edtRecepcao", numero(recepcao)); }, {recepcionada}},
-        {"B.O.", [&] { mais(); type("edtBO", numero(boletim)); }, {devolvida}},
+         [](LabelFilters &f) { f.rastreabilidade = QStringLiteral("LOTE77-01"); }},
+        {"SIF", [&] { mais(); type("edtSIF", QStringLiteral("4321")); }, [](LabelFilters &f) { f.sif = QStringLiteral("4321"); }},
+        {"Recepção", [&] { mais(); type("edtRecepcao", numero(recepcao)); }, [&](LabelFilters &f) { f.recepcao = recepcao; }},
+        {"B.O.", [&] { mais(); type("edtBO", numero(boletim)); }, [&](LabelFilters &f) { f.bo = boletim; }},
         {"Ordem Recebimento", [&] { origens(); type("edtOrdemRecebimento", numero(ordemRecebimento)); },
-         {origem7, origem8}},
-        {"ID Rastreio Origem", [&] { origens(); type("edtRastreioOrigem", numero(rastreio7)); }, {origem7}},
-        {"Documento", [&] { origens(); type("edtDocumento", QStringLiteral("NF-8")); }, {origem8}},
-        {"SIF Origem", [&] { origens(); type("edtSIFOrigem", QStringLiteral("4455")); }, {origem7}},
-        {"Lote Origem", [&] { origens(); type("edtLoteOrigem", QStringLiteral("L-8")); }, {origem8}},
+         [&](LabelFilters &f) { f.ordemRecebimento = ordemRecebimento; }},
+        {"ID Rastreio Origem", [&] { origens(); type("edtRastreioOrigem", numero(rastreio)); },
+         [&](LabelFilters &f) { f.rastreioOrigem = rastreio; }},
+        {"Documento", [&] { origens(); type("edtDocumento", QStringLiteral("NF-8")); },
+         [](LabelFilters &f) { f.documentoOrigem = QStringLiteral("NF-8"); }},
+        {"SIF Origem", [&] { origens(); type("edtSIFOrigem", QStringLiteral("4455")); },
+         [](LabelFilters &f) {
+             f.sifOrigem = 4455;
+             f.sifOrigemText = QStringLiteral("4455");
+         }},
+        {"Lote Origem", [&] { origens(); type("edtLoteOrigem", QStringLiteral("L-8")); },
+         [](LabelFilters &f) { f.loteOrigem = QStringLiteral("L-8"); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.controle);
-        testDb().executeDirect(
-            QStringLiteral("UPDATE PARAMETROS SET ATIVA_BLOQUEIO_DEVOLUCAO = %1").arg(c.ativaBloqueioDevolucao));
         TF_BloqueioProducao &f = open();
         type("edtEmpresa", QStringLiteral("1"));
         type("edtAlmoxarifado", QStringLiteral("10"));
         c.define();
-        click("B_Localizar");
+        LabelFilters esperado;
+        esperado.empresa = PlantFixture::Empresa;
+        esperado.almoxarifado = PlantFixture::Almoxarifado;
+        c.espera(esperado);
+        const auto &aba = *w<quality::AbaEtiquetas>("TbS_Etiquetas");
+        EXPECT_TRUE(aba.filtros() == esperado);
+        EXPECT_EQ(aba.indiceSituacao(), c.situacao);
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(listed(), c.rows);
         messages.clear();
+        f.close();
+    }
+}
+
+TEST_P(QualityWindow, TheCompanysReturnSwitchReachesTheSearch)
+{
+    // A returned box held by its own return's block is the returns tab's
+    // business while the company blocks returns apart.
+    const qint64 boletim = plant->occurrenceReport();
+    PlantFixture::Label caixa;
+    caixa.itemLoteDevolucao = plant->returnItem(boletim);
+    const qint64 devolvida = plant->label(caixa);
+    plant->block({devolvida}, QStringLiteral("DOC-1"), QDateTime(QDate(2026, 12, 10), QTime(9, 0)), boletim);
+    const qint64 livre = plant->label();
+    for (int ativa : {0, 1}) {
+        SCOPED_TRACE(ativa);
+        testDb().executeDirect(QStringLiteral("UPDATE PARAMETROS SET ATIVA_BLOQUEIO_DEVOLUCAO = %1").arg(ativa));
+        TF_BloqueioProducao &f = open();
+        search("RdG_Situacao_2");
+        const std::set<qint64> esperadas = ativa ? std::set<qint64>{livre} : std::set<qint64>{livre, devolvida};
+        EXPECT_EQ(listed(), esperadas);
         f.close();
     }
 }
