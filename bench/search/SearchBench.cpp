@@ -15,7 +15,7 @@
 #include "data/SqlResource.h"
 #include "data/U_ORBEX.h"
 #include "db/Query.h"
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "lookup/dialogs/TF_PesquisaGlobal5.h"
 #include "lookup/fields/LookupFields.h"
 #include "quality/LabelGrid.h"
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 #include "ui/FieldFace.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"

@@ -8,7 +8,7 @@
 #include "db/Query.h"
 #include "lookup/fields/LookupFields.h"
 #include "quality/BloqueioLoteEntrada.h"
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 #include "quality/TF_BloqueioProducaoDetalhe.h"
 #include "quality/TF_BloqueioProducaoDetalheEtiqueta.h"
 #include "ui/Messages.h"
