@@ -26,7 +26,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "quality/BloqueioLoteEntrada.h"
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 
 #include <QElapsedTimer>
 #include <memory>

@@ -13,7 +13,7 @@
 #include "LabelList.h"
 #include "RawFetch.h"
 
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 
 #include <malloc.h>
 

@@ -2,7 +2,9 @@
 // way against the raw engine running the same statement:
 //  - a production month of one warehouse (about 20,000 rows) and of one
 //    company (about 45,000): filter blocks, binding, Query::open and the
-//    rows ready in the window's grid model;
+//    rows ready in the window's grid model; each plan must read the labels
+//    through the warehouse and production-date index (the filter blocks
+//    reach it through the label row's view);
 //  - the label query by label number and by pallet, and the label field's
 //    lookup (a label number, "P" + a pallet number): each plan must read the
 //    labels through the label-number or the pallet index.
@@ -15,7 +17,7 @@
 #include "data/SqlResource.h"
 #include "data/U_ORBEX.h"
 #include "db/Query.h"
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 
 #include <memory>
 
@@ -141,14 +143,15 @@ void lookupRaw(benchmark::State &state, const QString &fieldText)
 void registerAll()
 {
     const LabelFilters warehouse = monthOf(101);
+    const QString monthIndex = QStringLiteral("LOTE_ENTRADA_ALMOX_PRODUCAO");
     bench::add("search warehouse month/module",
-               [warehouse](benchmark::State &s) { searchModule(s, warehouse, 15000, 50000); })
+               [warehouse, monthIndex](benchmark::State &s) { searchModule(s, warehouse, 15000, 50000, monthIndex); })
         ->Unit(benchmark::kMillisecond);
     bench::add("search warehouse month/raw", [warehouse](benchmark::State &s) { searchRaw(s, warehouse); })
         ->Unit(benchmark::kMillisecond);
     const LabelFilters company = monthOf(0);
     bench::add("search company month/module",
-               [company](benchmark::State &s) { searchModule(s, company, 20000, 50000); })
+               [company, monthIndex](benchmark::State &s) { searchModule(s, company, 20000, 50000, monthIndex); })
         ->Unit(benchmark::kMillisecond);
     bench::add("search company month/raw", [company](benchmark::State &s) { searchRaw(s, company); })
         ->Unit(benchmark::kMillisecond);

@@ -16,7 +16,7 @@
 #include "LabelList.h"
 #include "RawFetch.h"
 
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 #include "ui/grid/SelecaoGrid.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 // searches once the window has validated its filters.
 
 #include "db/Query.h"
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 #include "ui/grid/DataGrid.h"
 
 namespace orbex::bench {

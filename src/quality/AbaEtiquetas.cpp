@@ -7,7 +7,7 @@
 #include "lookup/fields/LookupFields.h"
 #include "quality/BloqueioLoteEntrada.h"
 #include "quality/LabelGrid.h"
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 #include "quality/TF_BloqueioProducaoDetalheEtiqueta.h"
 #include "ui/FieldFace.h"
 #include "ui/Guard.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quality/AbaControleQualidade.h"
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 
 #include <memory>
 #include <optional>

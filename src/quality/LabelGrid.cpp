@@ -2,29 +2,43 @@
 
 namespace orbex::quality {
 
-std::vector<ui::GridColumn> labelGridColumns()
+std::vector<ui::GridColumn> labelGridColumns(bool withTick, LabelGridKind kind)
 {
     using ui::GridColumn;
     using ui::Summary;
     const auto col = [](const char *caption, const char *field) {
         return GridColumn::of(QString::fromUtf8(caption), QString::fromLatin1(field));
     };
-    return {
-        GridColumn::tickColumn(QStringLiteral("SELECIONADO")),
+    const bool labelsTab = kind == LabelGridKind::LabelsTab;
+    std::vector<GridColumn> columns;
+    const auto add = [&columns](std::initializer_list<GridColumn> more) {
+        columns.insert(columns.end(), more);
+    };
+    if (withTick)
+        add({GridColumn::tickColumn(QStringLiteral("SELECIONADO"))});
+    add({
         col("Código", "CODIGO_PRODUTO"),
         col("Descrição Produto", "DESCRICAO_PRODUTO").withWidth(200),
         col("Etiqueta", "NUMERO_CAIXA").withWidth(110),
         col("Quantidade", "QUANTIDADE_ETIQUETA").summary(Summary::Count, QStringLiteral(",0")),
         col("Peso", "PESO").format(QStringLiteral(",0.000")).summary(Summary::Sum, QStringLiteral(",0.000")),
-        col("Número Documento", "NUMERO_DOCUMENTO").withWidth(110),
+    });
+    if (labelsTab)
+        add({col("Número Documento", "NUMERO_DOCUMENTO").withWidth(110)});
+    add({
         col("Status", "STATUS").withWidth(110),
         col("Endereço", "DESCRICAO_ENDERECO").withWidth(120),
         col("Câmara", "DESCRICAO_CAMARA").withWidth(120),
-        col("Ordem Recebimento", "ID_RECEPCAO_ORIGEM"),
-        col("ID Rastreio", "ID_RASTREIO_ORIGEM"),
-        col("Lote Origem", "LOTE_ORIGEM"),
-        col("Documento Origem", "DOCUMENTO_ORIGEM"),
-        col("SIF Origem", "SIF_ORIGEM"),
+    });
+    if (labelsTab)
+        add({
+            col("Ordem Recebimento", "ID_RECEPCAO_ORIGEM"),
+            col("ID Rastreio", "ID_RASTREIO_ORIGEM"),
+            col("Lote Origem", "LOTE_ORIGEM"),
+            col("Documento Origem", "DOCUMENTO_ORIGEM"),
+            col("SIF Origem", "SIF_ORIGEM"),
+        });
+    add({
         col("Pallet", "ID_PALLET"),
         col("Ordem Produção", "ID_TABELA_PCP"),
         col("Ordem Venda", "ID_ORDEM_VENDA"),
@@ -43,7 +57,10 @@ std::vector<ui::GridColumn> labelGridColumns()
         col("Linha de Produção", "DS_LINHA_PRODUCAO").withWidth(150),
         col("SITUACAO_BLOQUEIO", "SITUACAO_BLOQUEIO").hidden(),
         col("ID_BLOQUEIO_LOTE_ENTRADA", "ID_BLOQUEIO_LOTE_ENTRADA").hidden().notInChooser(),
-    };
+    });
+    if (!labelsTab)
+        add({col("OBSERVACAO_PARECER", "OBSERVACAO_PARECER").hidden()});
+    return columns;
 }
 
 } // namespace orbex::quality

@@ -1,8 +1,9 @@
 #pragma once
 
-// The columns of the labels tab's grid (cxGridLoteEntrada) over the label
-// query, in the window's order: the tick, the visible columns with their
-// widths, formats and footers, and the hidden identifiers.
+// The columns of a grid of labels over the label row (the label query of the
+// labels tab, the block's labels of the detail dialogs), in the windows'
+// order: the tick, the visible columns with their widths, formats and
+// footers, and the hidden identifiers.
 
 #include "ui/grid/DataGrid.h"
 
@@ -10,6 +11,12 @@
 
 namespace orbex::quality {
 
-std::vector<ui::GridColumn> labelGridColumns();
+// Which list of labels a grid shows: the labels tab's (cxGridLoteEntrada), with the block's document number and
+// the receiving-origin columns; or a block's labels (the detail dialogs' Grid_LoteEntrada), without them and with
+// the history row's opinion hidden.
+enum class LabelGridKind { LabelsTab, BlockLabels };
+
+// withTick: SELECIONADO first, the one editable column.
+std::vector<ui::GridColumn> labelGridColumns(bool withTick = true, LabelGridKind kind = LabelGridKind::LabelsTab);
 
 } // namespace orbex::quality

@@ -23,8 +23,8 @@ lookup::CodeRule ativo(const QString &rotulo, AvisosCodigo avisos, const QString
             }};
 }
 
-lookup::CodeFieldSpec campo(const QString &nome, const lookup::GroupSql &lista, const QString &check, const QString &naoEncontrado,
-                            AvisosCodigo avisos, const QString &vazio)
+lookup::CodeFieldSpec campo(const QString &nome, const lookup::GroupSql &lista, const QString &check,
+                            const QString &naoEncontrado, AvisosCodigo avisos, const QString &vazio)
 {
     lookup::CodeFieldSpec spec;
     spec.name = nome;
@@ -69,7 +69,8 @@ lookup::CodeFieldSpec campoMotivo(const QString &nome, std::function<QString()> 
         ativo(rotulo, avisos, nome),
         {[tipo](const db::Query &row) { return row.value(QStringLiteral("TIPO")).toString() == tipo(); },
          [=](const db::Query &row) {
-             const QString nomeTipo = tipo() == QLatin1String("B") ? QStringLiteral("Bloqueio") : QStringLiteral("Desbloqueio");
+             const QString nomeTipo =
+                 tipo() == QLatin1String("B") ? QStringLiteral("Bloqueio") : QStringLiteral("Desbloqueio");
              return avisos == AvisosCodigo::DoCampo
                  ? lookup::notFoundWarning(nome)
                  : rotulo + QLatin1Char(' ') + descricao(row) + QStringLiteral(" não é do tipo de ") + nomeTipo

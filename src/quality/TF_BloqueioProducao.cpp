@@ -4,7 +4,7 @@
 #include "data/U_ORBEX.h"
 #include "lookup/fields/CodeField.h"
 #include "quality/AbaEtiquetas.h"
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 #include "ui/Guard.h"
 #include "ui/widgets/NumEdit.h"
 #include "ui_TF_BloqueioProducao.h"

@@ -72,8 +72,8 @@ void TF_BloqueioProducaoDetalhe::FormShow()
     if (!m_lookups) {
         m_lookups = new lookup::LookupFields(this, lookup::LookupMode::Dialog);
         m_setor = &m_lookups->add(SetorResponsavel, campoSetor(SetorResponsavel, AvisosCodigo::DoCampo, QString()));
-        m_motivo = &m_lookups->add(MotivoBloqueio, campoMotivo(MotivoBloqueio, [this] { return bloqueio() ? QStringLiteral("B") : QStringLiteral("D"); },
-                                                               AvisosCodigo::DoCampo, QString()));
+        const auto tipo = [this] { return bloqueio() ? QStringLiteral("B") : QStringLiteral("D"); };
+        m_motivo = &m_lookups->add(MotivoBloqueio, campoMotivo(MotivoBloqueio, tipo, AvisosCodigo::DoCampo, QString()));
     }
 }
 

@@ -1,7 +1,7 @@
 // The label query's composition without a server: which blocks a set of
 // filters switches on, the parameters that leaves and the "filter used" mark.
 
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 
 #include "db/Query.h"
 

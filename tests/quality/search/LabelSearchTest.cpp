@@ -2,7 +2,7 @@
 // status rule, the label count, the block state and return blocks, the label
 // field's lookup and the plans of the main search paths.
 
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 
 #include "data/U_ORBEX.h"
 #include "db/Database.h"

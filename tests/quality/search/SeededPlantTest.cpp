@@ -5,7 +5,7 @@
 // conditions on the base tables, and the block history read row by row.
 
 #include "quality/BloqueioLoteEntrada.h"
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 
 #include "data/U_ORBEX.h"
 #include "db/Database.h"

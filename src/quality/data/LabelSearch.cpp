@@ -1,4 +1,4 @@
-#include "quality/LabelSearch.h"
+#include "quality/data/LabelSearch.h"
 
 #include "data/ModuleError.h"
 #include "data/SqlResource.h"
