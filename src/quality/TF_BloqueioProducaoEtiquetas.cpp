@@ -351,17 +351,12 @@ void TF_BloqueioProducao::ValidarSelecaoEtiquetas(const QString &operacao)
 
 bool TF_BloqueioProducao::PrepararListaSelecionados(const QString &operacao)
 {
-    ApagaClausulaIn(1);
-    ApagaClausulaIn(9);
     if (!abaEtiquetasAtiva() || !m_loteEntrada->isOpen())
         return false;
     // Every row of the list, not only those the grid shows; the cursor stays.
     const ui::WaitCursor ampulheta;
-    const std::optional<std::vector<double>> ids = EtiquetasDaOperacao(*m_loteEntrada, operacao);
-    if (!ids)
-        return false;
-    InsereClausulaIn(1, *ids);
-    return !ids->empty();
+    const std::optional<std::vector<qint64>> ids = EtiquetasDaOperacao(*m_loteEntrada, operacao);
+    return ids && !ids->empty();
 }
 
 void TF_BloqueioProducao::B_BloquearClick()
@@ -400,6 +395,8 @@ void TF_BloqueioProducao::abrirDialogoBloqueio(const QString &tipoOperacao)
     dialogo->tipoOperacao = tipoOperacao;
     dialogo->V_CodigoEmpresa = m_ui->edtEmpresa->Value();
     dialogo->V_TipoOperacaoDocumento = abaEtiquetasAtiva() ? 0 : 1;
+    // The labels the preparation accepted (the ticks cannot change meanwhile).
+    dialogo->V_Identificadores = EtiquetasDaOperacao(*m_loteEntrada, tipoOperacao).value_or(std::vector<qint64>{});
     if (dialogo->exec() == QDialog::Accepted)
         B_LocalizarClick();
 }
