@@ -1,16 +1,16 @@
 // Blocking 10,000 ticked labels end to end on the 1,000,000-label plant:
 //  - module: the free active labels of warehouse 101's March production
 //    listed and the first 10,000 shown ticked (untimed); then what "Bloquear"
-//    and the block dialog do: the ticked identifiers collected, the IN-list
-//    filled in one batch, the block procedure in the dialog's transaction,
-//    the commit, and the list searched again;
+//    and the block dialog do: the ticked identifiers collected, the block
+//    procedure (which lists them in the IN-list in one batch) in the dialog's
+//    transaction (the write runner), the commit, and the list searched again;
 //  - set-based lower bound: the same rows written with the least work - the
 //    block row, the 10,000 history rows in one INSERT ... SELECT over the
 //    labels (an inlined identifier list, not the IN-list), one UPDATE of their
-//    flags, one transaction - and the list re-read by the raw engine;
-//  - one insert per label: as module, with the IN-list filled the original's
-//    way, one autocommit INSERT per label.
+//    flags, one transaction - and the list re-read by the raw engine.
 // Each case also reports its phases (milliseconds per block) as counters.
+// Apart, the procedure's IN-list of those 10,000 labels: one batch against
+// the original's way, one autocommit INSERT per label.
 // A first block per case, untimed, is checked: its rows must be the ones the
 // procedure writes (the lower bound's included).
 // Every block is undone untimed (its history rows, its block row, the
@@ -22,10 +22,12 @@
 #include "LabelList.h"
 #include "RawFetch.h"
 
+#include "data/ChaveClausulaIn.h"
 #include "data/U_ORBEX.h"
+#include "data/WriteTransaction.h"
 #include "db/Database.h"
 #include "db/Query.h"
-#include "quality/BloqueioLoteEntrada.h"
+#include "quality/data/BloqueioLoteEntrada.h"
 #include "quality/data/LabelSearch.h"
 
 #include <QElapsedTimer>
@@ -75,7 +77,7 @@ qint64 scalar(const QString &text)
 // The free list as a search left it: its rows, and the labels of the first Etiquetas shown.
 struct Lista {
     int linhas = 0;
-    std::vector<double> primeiras;
+    std::vector<qint64> primeiras;
     bool operator==(const Lista &) const = default;
 };
 
@@ -92,7 +94,7 @@ Lista listaEMarca()
     Lista lista{int(rows.size()), {}};
     const ui::DataGrid::UpdateLock lock(l.grid);
     for (int i = 0; i < Etiquetas; ++i) {
-        lista.primeiras.push_back(l.query.asFloat(rows[size_t(i)], id));
+        lista.primeiras.push_back(qint64(l.query.asFloat(rows[size_t(i)], id)));
         l.grid.setTicked(rows[size_t(i)], true);
     }
     return lista;
@@ -111,15 +113,23 @@ qint64 valorSequencia(const QString &name)
     return qint64(query->asFloat(0, 0));
 }
 
+// The session's IN-list emptied as at a session's start (on PostgreSQL
+// TRUNCATE also gives the temporary table back without dead rows or
+// statistics; no autovacuum ever cleans a temporary table).
+void esvaziaClausulaIn()
+{
+    bench::plant().db->executeDirect(sqlite() ? QStringLiteral("DELETE FROM CLAUSULA_IN")
+                                              : QStringLiteral("TRUNCATE clausula_in"));
+}
+
 // The benchmark's blocks undone, untimed, found by their document number
 // (so a run also undoes what a killed run left): the labels' flags (they
 // were 0), the history rows, the block rows, and each sequence put back
 // before the blocks' values when they are its last ones (when something else
 // took a value since, the gap stays: it harms nothing; so does the gap of a
-// PostgreSQL block killed before its commit). Then the session's
-// IN-list is emptied, so that the next block starts like a session's first
-// one (on PostgreSQL TRUNCATE also gives the temporary table back without
-// dead rows or statistics).
+// PostgreSQL block killed before its commit), in one write of the runner.
+// Then the session's IN-list is emptied, so that the next block starts like a
+// session's first one.
 class Desfaz {
 public:
     explicit Desfaz(const QString &documento)
@@ -152,10 +162,7 @@ public:
 
     void operator()()
     {
-        db::Database &database = *bench::plant().db;
-        database.rollback();   // a failed block's transaction; nothing when none
-        database.startTransaction();
-        try {
+        runWrite([this](db::Database &) {
             m_valores->close();
             m_valores->open();
             m_flags->execSql();
@@ -166,13 +173,8 @@ public:
                 if (!m_valores->isNull(0, 2))
                     voltaSequencia(SequenciaHistorico, 2);
             }
-            database.commit();
-        } catch (...) {
-            database.rollback();
-            throw;
-        }
-        database.executeDirect(sqlite() ? QStringLiteral("DELETE FROM CLAUSULA_IN")
-                                        : QStringLiteral("TRUNCATE clausula_in"));
+        });
+        esvaziaClausulaIn();
     }
 
 private:
@@ -211,8 +213,8 @@ const Plano &plano()
         Desfaz(p.documento)();
         p.lista = listaEMarca();
         QStringList ids;
-        for (double id : p.lista.primeiras)
-            ids.append(QString::number(qint64(id)));
+        for (qint64 id : p.lista.primeiras)
+            ids.append(QString::number(id));
         p.listaIds = ids.join(QLatin1Char(','));
         const qint64 livres = scalar(QStringLiteral("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE BLOQUEADO = 0 "
                                                     "AND ID_LOTE_ENTRADA IN (")
@@ -292,29 +294,24 @@ private:
     std::map<std::string, qint64> m_ns;
 };
 
-// The block dialog's transaction: `escreve` (its phase "procedure ms"), then
-// the commit ("commit ms"); a failure rolls back.
-void naTransacao(Fases &fases, const std::function<void()> &escreve)
+// The block dialog's transaction, through the dialogs' write runner:
+// `escreve` (its phase "procedure ms"), then the commit ("commit ms"); a
+// failure rolls back.
+void naTransacao(Fases &fases, const std::function<void(db::Database &)> &escreve)
 {
-    db::Database &database = *bench::plant().db;
-    database.startTransaction();
-    try {
-        escreve();
+    runWrite([&](db::Database &database) {
+        escreve(database);
         fases.marca("procedure ms");
-        database.commit();
-    } catch (...) {
-        database.rollback();
-        throw;
-    }
+    });
     fases.marca("commit ms");
 }
 
 // The ticked identifiers, collected as "Bloquear" collects them: every row
 // of the list (not only those shown) in row order, refused at a status that
 // may not be blocked.
-std::vector<double> marcadas(const db::Query &q)
+std::vector<qint64> marcadas(const db::Query &q)
 {
-    std::optional<std::vector<double>> ids = quality::EtiquetasDaOperacao(q, QStringLiteral("B"));
+    std::optional<std::vector<qint64>> ids = quality::EtiquetasDaOperacao(q, QStringLiteral("B"));
     if (!ids)
         throw std::runtime_error("a ticked label may not be blocked");
     return std::move(*ids);
@@ -379,23 +376,15 @@ void caso(benchmark::State &state, bool listaComMarcas, const std::function<Bloq
     }
 }
 
-// The window's path: collect, IN-list, procedure in the dialog's
-// transaction, commit, search again.
-qint64 blocoModulo(const Plano &p, Fases &fases, bool umInsertPorEtiqueta)
+// The window's path: collect, the procedure (IN-list included) in the
+// dialog's transaction, commit, search again.
+qint64 blocoModulo(const Plano &p, Fases &fases)
 {
     bench::LabelList &l = bench::labelList();
-    const std::vector<double> ids = marcadas(l.query);
-    ApagaClausulaIn(1);
-    ApagaClausulaIn(9);
-    if (umInsertPorEtiqueta) {
-        for (double id : ids)
-            InsereClausulaIn(1, QVariant(id));
-    } else {
-        InsereClausulaIn(1, ids);
-    }
-    fases.marca("in-list ms");
-
     quality::OperacaoBloqueio operacao;
+    operacao.ids = marcadas(l.query);
+    fases.marca("collect ms");
+
     operacao.idSetorIndustria = p.setor;
     operacao.idMotivoBloqueio = p.motivo;
     operacao.tipoOperacao = QStringLiteral("B");
@@ -403,7 +392,7 @@ qint64 blocoModulo(const Plano &p, Fases &fases, bool umInsertPorEtiqueta)
     operacao.observacaoParecer = p.observacao;
     operacao.codigoEmpresa = 1;
     operacao.tipoOperacaoDocumento = 0;
-    naTransacao(fases, [&] { quality::ExecutaBloqueioDesbloqueio(*bench::plant().db, operacao); });
+    naTransacao(fases, [&](db::Database &database) { quality::ExecutaBloqueioDesbloqueio(database, operacao); });
 
     l.search(livresDoMes(), Desbloqueados);
     fases.marca("search ms");
@@ -456,7 +445,7 @@ public:
 
     void operator()(Fases &fases)
     {
-        naTransacao(fases, [this] {
+        naTransacao(fases, [this](db::Database &) {
             m_ids->close();
             m_ids->open();
             qint64 bloqueio = 0, ultimoHistorico = 0;
@@ -478,22 +467,50 @@ private:
     std::unique_ptr<db::Query> m_ids, m_bloqueio, m_historico, m_flags;
 };
 
+// The IN-list of the run's 10,000 labels, emptied untimed after each fill:
+// in one batch on the connection, as the block procedure lists them, or one
+// autocommit INSERT per label, as the original's window listed them before
+// opening the dialog. The first fill, untimed, is checked.
+void listaIn(benchmark::State &state, bool umInsertPorEtiqueta)
+{
+    try {
+        const Plano &p = plano();
+        const auto preenche = [&] {
+            if (!umInsertPorEtiqueta) {
+                InsereClausulaIn(*bench::plant().db, ChaveClausulaIn::Etiquetas, p.lista.primeiras);
+                return;
+            }
+            for (qint64 id : p.lista.primeiras)
+                InsereClausulaIn(numero(ChaveClausulaIn::Etiquetas), QVariant(id));
+        };
+        esvaziaClausulaIn();
+        preenche();
+        const qint64 listadas = scalar(QStringLiteral("SELECT COUNT(DISTINCT NUMERO) FROM CLAUSULA_IN WHERE CHAVE = %1")
+                                           .arg(numero(ChaveClausulaIn::Etiquetas)));
+        esvaziaClausulaIn();
+        if (listadas != Etiquetas)
+            throw std::runtime_error("the IN-list holds " + std::to_string(listadas) + " labels, not 10,000");
+        for (auto _ : state) {
+            preenche();
+            state.PauseTiming();
+            esvaziaClausulaIn();
+            state.ResumeTiming();
+        }
+    } catch (const std::exception &failure) {
+        state.SkipWithError(failure.what());
+    }
+}
+
 void registerAll()
 {
-    const auto modulo = [](bool umInsertPorEtiqueta) {
-        return [umInsertPorEtiqueta](const Plano &p) -> Bloqueia {
-            return [&p, umInsertPorEtiqueta](Fases &f) { return blocoModulo(p, f, umInsertPorEtiqueta); };
-        };
+    const auto modulo = [](const Plano &p) -> Bloqueia {
+        return [&p](Fases &f) { return blocoModulo(p, f); };
     };
     // A few blocks per repetition, fixed: with the listing before and the
     // undo after each, a block costs about half a second on SQLite and two on
-    // PostgreSQL, and a run of the three cases stays near a minute and a half.
+    // PostgreSQL, and a run of the cases stays near a minute and a half.
     const int blocos = sqlite() ? 5 : 2;
-    bench::add("block 10000/module", [modulo](benchmark::State &s) { caso(s, true, modulo(false)); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(blocos);
-    bench::add("block 10000/one insert per label",
-               [modulo](benchmark::State &s) { caso(s, true, modulo(true)); })
+    bench::add("block 10000/module", [modulo](benchmark::State &s) { caso(s, true, modulo); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(blocos);
     bench::add("block 10000/set-based lower bound", [](benchmark::State &s) {
@@ -507,6 +524,12 @@ void registerAll()
             };
         });
     })->Unit(benchmark::kMillisecond)->Iterations(blocos);
+    bench::add("in-list 10000/one batch", [](benchmark::State &s) { listaIn(s, false); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(blocos);
+    bench::add("in-list 10000/one insert per label", [](benchmark::State &s) { listaIn(s, true); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(blocos);
 }
 
 } // namespace
@@ -518,7 +541,7 @@ int main(int argc, char **argv)
         {
             {"block 10,000 labels, end to end vs set-based lower bound", "block 10000/module",
              "block 10000/set-based lower bound", 3.0},
-            {"block 10,000 labels, one insert per label vs module", "block 10000/one insert per label",
-             "block 10000/module", 0},
+            {"IN-list of 10,000 labels, one autocommit insert per label vs one batch",
+             "in-list 10000/one insert per label", "in-list 10000/one batch", 0},
         });
 }

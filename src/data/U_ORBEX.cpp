@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <array>
+#include <functional>
 
 namespace orbex {
 
@@ -85,9 +86,9 @@ QString valueText(const QVariant &value)
 }
 
 // Filling a list of thousands of ticked rows runs one INSERT per value; the
-// three INSERT texts stay prepared on the shared connection, so each value
-// costs one execution. The cache follows the connection: a new handle (a
-// later DBSync) or another Database gets fresh statements.
+// three INSERT texts stay prepared on the connection, so each value costs one
+// execution. The cache follows the connection: a new handle (a later DBSync)
+// or another Database gets fresh statements.
 class ClausulaInInserts {
 public:
     db::Query &forKind(ValueKind kind)
@@ -95,18 +96,23 @@ public:
         db::Database *database = db::Database::find(kDatabase);
         if (!database)
             throw db::DatabaseError(QStringLiteral("Database %1 not found").arg(kDatabase));
-        if (database != m_database || database->nativeHandle() != m_handle) {
+        return forKind(*database, kind);
+    }
+
+    db::Query &forKind(db::Database &database, ValueKind kind)
+    {
+        if (&database != m_database || database.nativeHandle() != m_handle) {
             for (QPointer<db::Query> &query : m_queries)
                 delete query.data();
-            m_database = database;
-            m_handle = database->nativeHandle();
+            m_database = &database;
+            m_handle = database.nativeHandle();
         }
         const int index = static_cast<int>(kind);
         if (!m_queries[index]) {
             static const std::array<QString, 3> columns = {
                 QStringLiteral("NUMERO ) "), QStringLiteral("DATA )"), QStringLiteral("CARACTER ) ")};
             // A child of the connection, so it never outlives it.
-            auto *query = new db::Query(database, database);
+            auto *query = new db::Query(&database, &database);
             query->setSql({QStringLiteral("INSERT INTO CLAUSULA_IN ( CHAVE , "), columns[index],
                            QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
             m_queries[index] = query;
@@ -124,6 +130,25 @@ ClausulaInInserts &clausulaInInserts()
 {
     static ClausulaInInserts inserts;
     return inserts;
+}
+
+void apagaChave(db::Query &query, int chave)
+{
+    query.setText(QStringLiteral("DELETE FROM CLAUSULA_IN WHERE CHAVE = :Chave"));
+    query.param(QStringLiteral("Chave")).setAsInteger(chave);
+    query.execSql();
+}
+
+// Many numbers under one key in one batch of the prepared INSERT, each as
+// its exact text (`texto` of the row).
+void insereNumeros(db::Query &query, int chave, qsizetype count, const std::function<QString(qsizetype)> &texto)
+{
+    if (count == 0)
+        return;
+    query.execSqlBatch(count, [&](qsizetype row) {
+        query.param(QStringLiteral("CHAVE")).setAsInteger(chave);
+        query.param(QStringLiteral("DADOS")).setAsString(texto(row));
+    });
 }
 
 // The one column of a session service's one-row statement.
@@ -239,9 +264,7 @@ void AtivaFiltros(db::Query &query, const QStringList &names, bool on)
 void ApagaClausulaIn(int chave)
 {
     db::Query query(kDatabase);
-    query.setText(QStringLiteral("DELETE FROM CLAUSULA_IN WHERE CHAVE = :Chave"));
-    query.param(QStringLiteral("Chave")).setAsInteger(chave);
-    query.execSql();
+    apagaChave(query, chave);
 }
 
 void InsereClausulaIn(int chave, const QVariant &valor)
@@ -260,11 +283,22 @@ void InsereClausulaIn(int chave, const std::vector<double> &numeros)
     if (numeros.empty())
         return;
     // The same statement as one value's, run once per value in one batch.
-    db::Query &query = clausulaInInserts().forKind(ValueKind::Numero);
-    query.execSqlBatch(qsizetype(numeros.size()), [&](qsizetype row) {
-        query.param(QStringLiteral("CHAVE")).setAsInteger(chave);
-        query.param(QStringLiteral("DADOS")).setAsString(valueText(numeros[size_t(row)]));
-    });
+    insereNumeros(clausulaInInserts().forKind(ValueKind::Numero), chave, qsizetype(numeros.size()),
+                  [&](qsizetype row) { return valueText(numeros[size_t(row)]); });
+}
+
+void ApagaClausulaIn(db::Database &database, ChaveClausulaIn chave)
+{
+    db::Query query(&database);
+    apagaChave(query, numero(chave));
+}
+
+void InsereClausulaIn(db::Database &database, ChaveClausulaIn chave, const std::vector<qint64> &ids)
+{
+    if (ids.empty())
+        return;
+    insereNumeros(clausulaInInserts().forKind(database, ValueKind::Numero), numero(chave), qsizetype(ids.size()),
+                  [&](qsizetype row) { return QString::number(ids[size_t(row)]); });
 }
 
 QString NomeEmpresa(double codigoEmpresa)

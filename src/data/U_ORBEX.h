@@ -5,13 +5,15 @@
 // functions without state; the database ones run on the shared connection
 // "Data_Base" with a statement object of their own.
 
+#include "data/ChaveClausulaIn.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <vector>
 
-namespace orbex::db { class Query; }
+namespace orbex::db { class Database; class Query; }
 
 namespace orbex {
 
@@ -39,6 +41,11 @@ void InsereClausulaIn(int chave, const QVariant &valor);
 // Many numbers under one key (the ticked rows of a grid) in one batch, into
 // NUMERO: all rows or none. No values write nothing.
 void InsereClausulaIn(int chave, const std::vector<double> &numeros);
+// The same on a given connection under one of the module's keys: what a
+// server-side operation does with the identifiers it was handed, inside its
+// own savepoint.
+void ApagaClausulaIn(db::Database &database, ChaveClausulaIn chave);
+void InsereClausulaIn(db::Database &database, ChaveClausulaIn chave, const std::vector<qint64> &ids);
 
 // "<Todas>" for codes <= 0, else the company's name with a-z upper-cased.
 QString NomeEmpresa(double codigoEmpresa);

@@ -21,6 +21,14 @@ void Param::setAsString(const QString &v)
     m_value = QVariant::fromValue(v.isNull() ? QString(QLatin1String("")) : v);
 }
 
+void Param::setAsStringOrNull(const QString &v)
+{
+    if (v.isEmpty())
+        setNull(FieldType::String);
+    else
+        setAsString(v);
+}
+
 void Param::setAsDate(const QDate &v)
 {
     m_type = FieldType::Date;

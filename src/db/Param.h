@@ -19,6 +19,9 @@ public:
     void setAsInteger(qint64 v);
     void setAsFloat(double v);
     void setAsString(const QString &v);
+    // A text the writers store as the product's server did: an empty one
+    // (or a null QString) is a NULL of type String, anything else the text.
+    void setAsStringOrNull(const QString &v);
     void setAsDate(const QDate &v);
     void setAsDateTime(const QDateTime &v);
     // A typed null.

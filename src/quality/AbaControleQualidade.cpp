@@ -24,12 +24,13 @@ double AbaControleQualidade::empresa() const
 }
 
 void AbaControleQualidade::abreDialogoBloqueio(const QString &tipoOperacao, int tipoOperacaoDocumento,
-                                               const QString &numeroDocumento)
+                                               const std::vector<qint64> &ids, const QString &numeroDocumento)
 {
     const auto dialogo = std::make_unique<TF_BloqueioProducaoDetalhe>(this);
     dialogo->tipoOperacao = tipoOperacao;
     dialogo->V_CodigoEmpresa = empresa();
     dialogo->V_TipoOperacaoDocumento = tipoOperacaoDocumento;
+    dialogo->V_Identificadores = ids;
     if (!numeroDocumento.isEmpty())
         dialogo->Edt_NumeroDocumento()->setText(numeroDocumento);
     if (dialogo->exec() == QDialog::Accepted)

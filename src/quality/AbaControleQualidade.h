@@ -66,8 +66,9 @@ protected:
     double empresa() const;
 
     // The block dialog for the ticked rows of the tab: "B" block, "D" release;
-    // `tipoOperacaoDocumento` 0 labels, 1 blocks. Accepted: the window searches again.
-    void abreDialogoBloqueio(const QString &tipoOperacao, int tipoOperacaoDocumento,
+    // `tipoOperacaoDocumento` 0: `ids` are labels, 1: blocks. Accepted: the
+    // window searches again.
+    void abreDialogoBloqueio(const QString &tipoOperacao, int tipoOperacaoDocumento, const std::vector<qint64> &ids,
                              const QString &numeroDocumento = QString());
 
 private:

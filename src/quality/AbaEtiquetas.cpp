@@ -5,7 +5,7 @@
 #include "db/Query.h"
 #include "lookup/fields/CodeField.h"
 #include "lookup/fields/LookupFields.h"
-#include "quality/BloqueioLoteEntrada.h"
+#include "quality/data/BloqueioLoteEntrada.h"
 #include "quality/LabelGrid.h"
 #include "quality/data/LabelSearch.h"
 #include "quality/TF_BloqueioProducaoDetalheEtiqueta.h"
@@ -602,19 +602,16 @@ void AbaEtiquetas::ValidarSelecaoEtiquetas(const QString &operacao)
                                   "Bloqueados! Por favor, refaça a seleção!"));
 }
 
-bool AbaEtiquetas::PrepararListaSelecionados(const QString &operacao)
+std::optional<std::vector<qint64>> AbaEtiquetas::PrepararListaSelecionados(const QString &operacao)
 {
-    ApagaClausulaIn(1);
-    ApagaClausulaIn(9);
     if (!m_loteEntrada->isOpen())
-        return false;
+        return std::nullopt;
     // Every row of the list, not only those the grid shows; the cursor stays.
     const ui::WaitCursor ampulheta;
-    const std::optional<std::vector<double>> ids = EtiquetasDaOperacao(*m_loteEntrada, operacao);
-    if (!ids)
-        return false;
-    InsereClausulaIn(1, *ids);
-    return !ids->empty();
+    std::optional<std::vector<qint64>> ids = EtiquetasDaOperacao(*m_loteEntrada, operacao);
+    if (ids && ids->empty())
+        return std::nullopt;
+    return ids;
 }
 
 void AbaEtiquetas::Bloquear()
@@ -624,13 +621,14 @@ void AbaEtiquetas::Bloquear()
     if (m_lista->ContarSelecionados() == 0)
         ui::refuse(AvisoSemSelecao);
     ValidarSelecaoEtiquetas(QStringLiteral("B"));
-    if (!PrepararListaSelecionados(QStringLiteral("B"))) {
+    const std::optional<std::vector<qint64>> etiquetas = PrepararListaSelecionados(QStringLiteral("B"));
+    if (!etiquetas) {
         ui::warning(AvisoStatus + QStringLiteral(" Por favor verifique."));
         return;
     }
     if (!ui::confirmation(QStringLiteral("Confirma o Bloqueio dos Produtos selecionados?")))
         return;
-    abreDialogoBloqueio(QStringLiteral("B"), 0);
+    abreDialogoBloqueio(QStringLiteral("B"), 0, *etiquetas);
 }
 
 void AbaEtiquetas::Desbloquear()
@@ -640,11 +638,12 @@ void AbaEtiquetas::Desbloquear()
     if (m_lista->ContarSelecionados() == 0)
         ui::refuse(AvisoSemSelecao);
     ValidarSelecaoEtiquetas(QStringLiteral("D"));
-    if (!PrepararListaSelecionados(QStringLiteral("D")))
+    const std::optional<std::vector<qint64>> etiquetas = PrepararListaSelecionados(QStringLiteral("D"));
+    if (!etiquetas)
         ui::refuse(AvisoStatus);
     if (!ui::confirmation(QStringLiteral("Confirma o Desbloqueio do(s) Produto(s) selecionado(s)?")))
         return;
-    abreDialogoBloqueio(QStringLiteral("D"), 0);
+    abreDialogoBloqueio(QStringLiteral("D"), 0, *etiquetas);
 }
 
 } // namespace orbex::quality

@@ -42,9 +42,10 @@ public:
     // Checks the ticked labels for the operation ("B" or "D"); a selection
     // that does not fit ends, after its warning, with the silent abort.
     void ValidarSelecaoEtiquetas(const QString &operacao);
-    // Writes the ticked labels to the IN-list (key 1); false when a label's
-    // status does not allow the block or nothing was ticked.
-    bool PrepararListaSelecionados(const QString &operacao);
+    // The ticked labels the operation takes (every row of the list, not only
+    // those shown); nullopt when a label's status does not allow the block or
+    // nothing was ticked.
+    std::optional<std::vector<qint64>> PrepararListaSelecionados(const QString &operacao);
 
     // What the filter controls hold now, as the search reads them (before
     // its checks), and the situation chosen (0 free, 1 blocked, 2 all).

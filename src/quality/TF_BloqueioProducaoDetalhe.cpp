@@ -1,25 +1,21 @@
 #include "quality/TF_BloqueioProducaoDetalhe.h"
 
 #include "data/U_ORBEX.h"
-#include "db/Database.h"
-#include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "lookup/fields/LookupFields.h"
 #include "quality/SetorMotivo.h"
-#include "quality/BloqueioLoteEntrada.h"
+#include "quality/data/BloqueioLoteEntrada.h"
+#include "ui/DialogWrite.h"
 #include "ui/FieldFace.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/Refuse.h"
 #include "ui/SilentAbort.h"
-#include "ui/WaitCursor.h"
 #include "ui/widgets/MemoLimit.h"
 #include "ui/widgets/NumEdit.h"
 #include "ui_TF_BloqueioProducaoDetalhe.h"
 
 #include <QPlainTextEdit>
-#include <QTextCursor>
-#include <stdexcept>
 
 namespace orbex::quality {
 
@@ -37,7 +33,7 @@ TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget *parent)
     setupForm(*m_ui);
     connect(m_ui->B_Bloquear, &QToolButton::clicked, this,
             ui::guarded(this, &TF_BloqueioProducaoDetalhe::B_BloquearClick));
-    ui::limitLength(m_ui->Memo_Observacao, MaxObservacao);
+    ui::limitLength(m_ui->Memo_Observacao, TamanhoObservacao);
 }
 
 TF_BloqueioProducaoDetalhe::~TF_BloqueioProducaoDetalhe() = default;
@@ -124,34 +120,13 @@ void TF_BloqueioProducaoDetalhe::Executa()
     operacao.observacaoParecer = m_ui->Memo_Observacao->toPlainText();
     operacao.codigoEmpresa = V_CodigoEmpresa;
     operacao.tipoOperacaoDocumento = V_TipoOperacaoDocumento;
+    operacao.ids = V_Identificadores;
 
-    db::Database *database = db::Database::find(QStringLiteral("Data_Base"));
-    bool started = false;
-    try {
-        ui::WaitCursor wait;
-        if (!database)
-            throw db::DatabaseError(QStringLiteral("Database Data_Base not found"));
-        database->startTransaction();
-        started = true;
-        ExecutaBloqueioDesbloqueio(*database, operacao);
-        database->commit();
-    } catch (const std::exception &failure) {
-        // Only a transaction of our own is ours to undo: one the session had
-        // already open (the host's) is left to its owner, untouched. Ours is
-        // undone before the message waits for the user, so that the labels
-        // it touched are not left locked for the other workstations meanwhile.
-        if (started) {
-            try {
-                database->rollback();
-            } catch (...) {
-            }
-        }
-        ui::error(QStringLiteral("Falha ao ") + (bloqueio() ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear"))
-                  + QStringLiteral(" os Produtos da Produção!") + QLatin1Char('\n') + QString::fromUtf8(failure.what()));
-        reject();
-        return;
-    }
-    accept();
+    ui::runDialogWrite(*this,
+                       QStringLiteral("Falha ao ") + (bloqueio() ? QStringLiteral("Bloquear") : QStringLiteral("Desbloquear"))
+                           + QStringLiteral(" os Produtos da Produção!"),
+                       QStringLiteral("\n"),
+                       [&operacao](db::Database &database) { ExecutaBloqueioDesbloqueio(database, operacao); });
 }
 
 } // namespace orbex::quality

@@ -3,6 +3,7 @@
 #include "ui/TF_Single_Form5.h"
 
 #include <memory>
+#include <vector>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -15,12 +16,13 @@ namespace orbex::quality {
 
 // "Bloquear Produção" / "Desbloquear Produção": asks for the sector, the
 // reason and the document number (block) or the opinion (release) and runs
-// the block or release of the listed labels or blocks (BloqueioLoteEntrada.h)
-// in a transaction of its own on the shared connection.
+// the block or release of the labels or blocks it was handed
+// (BloqueioLoteEntrada.h) in a transaction of its own on the shared
+// connection (ui::runDialogWrite).
 //
 // The opener sets the fields below (and, releasing one document, the text of
 // Edt_NumeroDocumento), then exec(): Accepted means committed; a failure is
-// reported, rolled back and ends with Rejected, as "&Sair" and Esc do.
+// rolled back, then reported, and ends with Rejected, as "&Sair" and Esc do.
 class TF_BloqueioProducaoDetalhe : public ui::TF_Single_Form5 {
     Q_OBJECT
 public:
@@ -29,7 +31,8 @@ public:
 
     QString tipoOperacao = QStringLiteral("B");   // "B" block, anything else release
     double V_CodigoEmpresa = 0;
-    int V_TipoOperacaoDocumento = 0;              // 0: labels of IN-list key 1; 1: blocks of key 9
+    int V_TipoOperacaoDocumento = 0;              // 0: V_Identificadores are labels; 1: blocks
+    std::vector<qint64> V_Identificadores;        // the ticked labels or blocks of the opener's list
     bool validou = false;                         // the last check of a lookup field
 
     ui::NumEdit *edtSetorResponsavel() const;
@@ -38,7 +41,6 @@ public:
     QPlainTextEdit *Memo_Observacao() const;
     QToolButton *B_Bloquear() const;
 
-    static constexpr int MaxObservacao = 2000;
 
 protected:
     void showEvent(QShowEvent *event) override;

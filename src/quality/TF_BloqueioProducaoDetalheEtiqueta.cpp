@@ -1,12 +1,12 @@
 #include "quality/TF_BloqueioProducaoDetalheEtiqueta.h"
 
 #include "data/SqlResource.h"
-#include "db/Database.h"
 #include "db/Query.h"
 #include "lookup/fields/CodeField.h"
+#include "quality/data/BloqueioLoteEntrada.h"
 #include "quality/SetorMotivo.h"
-#include "quality/TF_BloqueioProducaoDetalhe.h"
 #include "ui/DateFormat.h"
+#include "ui/DialogWrite.h"
 #include "ui/FieldFace.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
@@ -28,42 +28,7 @@ const SqlFile sql(QStringLiteral(":/quality/TF_BloqueioProducaoDetalheEtiqueta.s
 
 qint64 identificador(double valor) { return ui::NumEdit::wholeCode(std::round(valor)); }
 
-void bindOpcional(db::Param &param, const std::optional<qint64> &valor)
-{
-    if (valor)
-        param.setAsInteger(*valor);
-    else
-        param.setNull(db::FieldType::Integer);
-}
-
 } // namespace
-
-void GravaDadosBloqueio(db::Database &database, const DadosBloqueio &dados)
-{
-    const auto bind = [&dados](db::Query &q) {
-        bindOpcional(q.param(QStringLiteral("ID_SETOR_INDUSTRIA")), dados.idSetorIndustria);
-        bindOpcional(q.param(QStringLiteral("ID_MOTIVO_BLOQUEIO")), dados.idMotivoBloqueio);
-        q.param(QStringLiteral("NUMERO_DOCUMENTO")).setAsString(dados.numeroDocumento);
-        // The original server stored an empty text as NULL.
-        if (dados.observacao.isEmpty())
-            q.param(QStringLiteral("OBSERVACAO")).setNull(db::FieldType::String);
-        else
-            q.param(QStringLiteral("OBSERVACAO")).setAsString(dados.observacao);
-        q.param(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA")).setAsInteger(dados.idBloqueioLoteEntrada);
-    };
-    database.atomically(QStringLiteral("grava_dados_bloqueio"), [&] {
-        db::Query bloqueio(&database);
-        bloqueio.setText(sql("GravaBloqueio"));
-        bind(bloqueio);
-        // A block that is gone would otherwise make a save that wrote nothing look done.
-        if (bloqueio.execSql() == 0)
-            throw std::runtime_error("Bloqueio não encontrado.");
-        db::Query historico(&database);
-        historico.setText(sql("GravaHistorico"));
-        bind(historico);
-        historico.execSql();
-    });
-}
 
 TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget *parent)
     : TF_Single_Form5(parent), m_ui(std::make_unique<Ui::TF_BloqueioProducaoDetalheEtiqueta>())
@@ -109,7 +74,7 @@ TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget *
                 if (emEdicao())
                     setCampo("NUMERO_DOCUMENTO", text);
             }));
-    ui::limitLength(m_ui->DBMemo1, TF_BloqueioProducaoDetalhe::MaxObservacao);
+    ui::limitLength(m_ui->DBMemo1, TamanhoObservacao);
     connect(m_ui->DBMemo1, &QPlainTextEdit::textChanged, this,
             ui::guarded(this, &TF_BloqueioProducaoDetalheEtiqueta::DBMemo1Change));
 }
@@ -264,17 +229,8 @@ void TF_BloqueioProducaoDetalheEtiqueta::B_GravaClick()
     dados.numeroDocumento = campo("NUMERO_DOCUMENTO").toString();
     dados.observacao = campo("OBSERVACAO_PARECER").toString();
     dados.idBloqueioLoteEntrada = identificador(campo("ID_BLOQUEIO_LOTE_ENTRADA").toDouble());
-    try {
-        db::Database *database = db::Database::find(QStringLiteral("Data_Base"));
-        if (!database)
-            throw std::runtime_error("Conexão Data_Base não encontrada.");
-        GravaDadosBloqueio(*database, dados);
-    } catch (const std::exception &e) {
-        ui::error(QStringLiteral("Falha ao gravar dados do Bloqueio!") + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
-        reject();
-        return;
-    }
-    accept();
+    ui::runDialogWrite(*this, QStringLiteral("Falha ao gravar dados do Bloqueio!"), QStringLiteral("\r\n"),
+                       [&dados](db::Database &database) { GravaDadosBloqueio(database, dados); });
 }
 
 } // namespace orbex::quality

@@ -4,28 +4,13 @@
 
 #include <QString>
 #include <memory>
-#include <optional>
 
 namespace Ui { class TF_BloqueioProducaoDetalheEtiqueta; }
-namespace orbex::db { class Database; class Query; }
+namespace orbex::db { class Query; }
 namespace orbex::lookup { class CodeField; }
 namespace orbex::ui { class NumEdit; }
 
 namespace orbex::quality {
-
-// What a save of the label block detail dialog writes to a block and to
-// every history row of the block. An empty observation is stored as NULL.
-struct DadosBloqueio {
-    std::optional<qint64> idSetorIndustria, idMotivoBloqueio;   // nullopt: NULL (refused by the tables)
-    QString numeroDocumento, observacao;
-    qint64 idBloqueioLoteEntrada = 0;
-};
-
-// Writes the sector, reason, document and observation to the block and to
-// all its history rows (block and release rows of every label), all or
-// nothing (a savepoint). User and date are left as they are. Throws the
-// engine's error, or a std::runtime_error when the block does not exist.
-void GravaDadosBloqueio(db::Database &database, const DadosBloqueio &dados);
 
 // "Detalhes Bloqueio": the block record of one label box - user, date,
 // sector, reason, document number and observation of its block history row.
@@ -35,8 +20,9 @@ void GravaDadosBloqueio(db::Database &database, const DadosBloqueio &dados);
 // An opener that loads the row with Abrir gets the edit mode: the sector and
 // reason codes are checked on leaving their fields (and searched with their
 // buttons or F3), and "Grava" writes the four values to the block and to all
-// of its history rows, then closes with Accepted; a failure shows
-// "Falha ao gravar dados do Bloqueio!" and closes with Rejected.
+// of its history rows (GravaDadosBloqueio, in a transaction of its own on the
+// shared connection), then closes with Accepted; a failure is rolled back,
+// shows "Falha ao gravar dados do Bloqueio!" and closes with Rejected.
 //
 // We have no data-aware controls: the controls are filled from the query's
 // row when it opens, and each edit is written back to the row (client side

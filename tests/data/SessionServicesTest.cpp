@@ -262,6 +262,33 @@ TEST_P(SessionServices, TwoSessionsWritingKeyOneNeverSeeEachOthersRows)
     other->commit();
 }
 
+// A server-side operation's identifiers go to the connection it was given,
+// under one of the module's keys, each as its exact number.
+TEST_P(SessionServices, TheIdentifiersOfAnOperationGoToItsConnectionUnderItsKey)
+{
+    using orbex::ChaveClausulaIn;
+    const std::vector<qint64> ids{4503599627370495, 7, 123456789012};
+    orbex::InsereClausulaIn(testDb(), ChaveClausulaIn::Bloqueios, ids);
+    orbex::InsereClausulaIn(testDb(), ChaveClausulaIn::EtiquetasLiberadas, {8});
+    orbex::InsereClausulaIn(testDb(), ChaveClausulaIn::Etiquetas, {});
+    const QString list = QStringLiteral("SELECT CHAVE, CAST(NUMERO AS varchar(40)) AS N FROM CLAUSULA_IN "
+                                        "WHERE CARACTER IS NULL AND DATA IS NULL ORDER BY CHAVE, NUMERO");
+    const auto written = [&] {
+        Query query(&testDb());
+        query.setText(list);
+        query.open();
+        QStringList result;
+        for (int row = 0; row < query.rowCount(); ++row)
+            result << query.value(row, 0).toString() + QLatin1Char(':') + query.value(row, 1).toString();
+        return result;
+    };
+    EXPECT_EQ(written(), (QStringList{"-9:8", "9:7", "9:123456789012", "9:4503599627370495"}));
+    EXPECT_TRUE(rows(list).isEmpty());   // the module's own session has none of them
+
+    orbex::ApagaClausulaIn(testDb(), ChaveClausulaIn::Bloqueios);
+    EXPECT_EQ(written(), QStringList{"-9:8"});
+}
+
 TEST_P(SessionServices, InsereClausulaInRefusesOtherKindsAndWritesNothing)
 {
     for (const QVariant &value : {QVariant(true), QVariant(), QVariant(QMetaType::fromType<double>()),

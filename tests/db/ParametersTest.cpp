@@ -137,6 +137,27 @@ TEST_P(Parameters, OneStatementPerQuery)
     EXPECT_EQ(scalar(QStringLiteral("SELECT x FROM a")).toLongLong(), 5);
 }
 
+// The writers' text: an empty one is stored as NULL (as the product's server
+// did), a blank one as itself.
+TEST_P(Parameters, TextOrNullStoresAnEmptyTextAsNull)
+{
+    exec(QStringLiteral("CREATE TABLE t (n integer, s varchar(10))"));
+    const struct {
+        QString text;
+        const char *stored;
+    } cases[] = {{QString(), "NULL"}, {QStringLiteral(""), "NULL"}, {QStringLiteral(" "), "[ ]"}, {QStringLiteral("x"), "[x]"}};
+    Query q(db.get());
+    q.setText(QStringLiteral("INSERT INTO t (n, s) VALUES (:N, :S)"));
+    for (int i = 0; i < 4; ++i) {
+        q.param(QStringLiteral("N")).setAsInteger(i);
+        q.param(QStringLiteral("S")).setAsStringOrNull(cases[i].text);
+        EXPECT_EQ(q.param(QStringLiteral("S")).type(), FieldType::String);
+        q.execSql();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE('[' || s || ']', 'NULL') FROM t WHERE n = %1").arg(i)).toString(),
+                  QLatin1String(cases[i].stored));
+    }
+}
+
 QC_INSTANTIATE_ENGINES(Parameters);
 
 } // namespace orbex::test

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the block tests share: a plant on the module's connection "Data_Base",
-// the IN-list and a picture of every table a block or release writes.
+// What the block tests share: a plant on the module's connection "Data_Base"
+// and a picture of every table a block, release or save writes, the IN-list
+// included.
 
 #include "data/U_ORBEX.h"
 #include "db/Database.h"
@@ -33,12 +34,9 @@ protected:
 
     db::Database &db() { return *server->db; }
 
-    // The list of a key, as the main window leaves it before the dialog.
-    static void lista(int chave, const std::vector<qint64> &ids)
-    {
-        ApagaClausulaIn(chave);
-        InsereClausulaIn(chave, std::vector<double>(ids.begin(), ids.end()));
-    }
+    // Rows under a key of the IN-list, as an earlier operation might have left them.
+    void lista(ChaveClausulaIn chave, const std::vector<qint64> &ids) { InsereClausulaIn(db(), chave, ids); }
+    qint64 linhasClausulaIn() { return count(db(), QStringLiteral("SELECT COUNT(*) FROM CLAUSULA_IN")); }
 
     // Every row of the tables a block or release writes, as text.
     QStringList snapshot()

@@ -1,10 +1,12 @@
-// The block / release procedure on both engines: what each branch writes,
-// which labels a release of blocks frees, and all or nothing at every
-// statement, with and without a transaction of the caller's.
+// The block writes on both engines - the block / release procedure and the
+// save of a block's details: what each branch writes, which labels a release
+// of blocks frees, the identifiers handed in as the only ones and the IN-list
+// left empty, and all or nothing at every statement, with and without a
+// transaction of the caller's.
 #include "BlockTestSupport.h"
 
 #include "db/DatabaseError.h"
-#include "quality/BloqueioLoteEntrada.h"
+#include "quality/data/BloqueioLoteEntrada.h"
 
 #include <QDateTime>
 #include <functional>
@@ -12,15 +14,18 @@
 namespace {
 
 using namespace orbex;
+using quality::DadosBloqueio;
 using quality::ExecutaBloqueioDesbloqueio;
+using quality::GravaDadosBloqueio;
 using quality::OperacaoBloqueio;
 using test::PlantFixture;
 
 class BloqueioLoteEntrada : public test::BlockTest {
 protected:
-    static OperacaoBloqueio bloqueio(const QString &documento = QStringLiteral("NF 4711"))
+    static OperacaoBloqueio bloqueio(const std::vector<qint64> &etiquetas, const QString &documento = QStringLiteral("NF 4711"))
     {
         OperacaoBloqueio op;
+        op.ids = etiquetas;
         op.idSetorIndustria = PlantFixture::Setor;
         op.idMotivoBloqueio = PlantFixture::MotivoBloqueio;
         op.tipoOperacao = QStringLiteral("B");
@@ -29,9 +34,10 @@ protected:
         op.codigoEmpresa = PlantFixture::Empresa;
         return op;
     }
-    static OperacaoBloqueio liberacao(int tipoOperacaoDocumento)
+    static OperacaoBloqueio liberacao(int tipoOperacaoDocumento, const std::vector<qint64> &ids)
     {
         OperacaoBloqueio op;
+        op.ids = ids;
         op.idSetorIndustria = PlantFixture::Setor;
         op.idMotivoBloqueio = PlantFixture::MotivoDesbloqueio;
         op.tipoOperacao = QStringLiteral("D");
@@ -76,9 +82,9 @@ QVariant id(qint64 v) { return QVariant(v); }
 TEST_P(BloqueioLoteEntrada, BlockingThreeLabelsMakesOneBlockAndAHistoryRowEachInOneCommit)
 {
     const qint64 a = fx->label(), b = fx->label(), c = fx->label(), livre = fx->label();
-    lista(1, {c, a, b});
-    ExecutaBloqueioDesbloqueio(db(), bloqueio());
+    ExecutaBloqueioDesbloqueio(db(), bloqueio({c, a, b}));
     EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(linhasClausulaIn(), 0);
 
     const QList<QVariantList> blocos = rows(QStringLiteral(
         "SELECT ID_BLOQUEIO_LOTE_ENTRADA, CODIGO_EMPRESA, ID_SETOR_INDUSTRIA, ID_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO, "
@@ -116,8 +122,7 @@ TEST_P(BloqueioLoteEntrada, ReleasingLabelsWritesReleaseRowsWithoutABlockAndLeav
 {
     const qint64 a = fx->label(), b = fx->label(), c = fx->label();
     const qint64 bloco = fx->block({a, b, c});
-    lista(1, {a, b});
-    ExecutaBloqueioDesbloqueio(db(), liberacao(0));
+    ExecutaBloqueioDesbloqueio(db(), liberacao(0, {a, b}));
 
     const QVariant nulo = QVariant(QMetaType(QMetaType::LongLong));
     const QVariant semTexto = QVariant(QMetaType(QMetaType::QString));
@@ -134,9 +139,9 @@ TEST_P(BloqueioLoteEntrada, ReleasingLabelsWritesReleaseRowsWithoutABlockAndLeav
     EXPECT_EQ(flags({a, b, c}), (std::vector<int>{0, 0, 1}));
     // The block row is the blocked-documents tab's to release, even once
     // its last label went singly.
-    lista(1, {c});
-    ExecutaBloqueioDesbloqueio(db(), liberacao(0));
+    ExecutaBloqueioDesbloqueio(db(), liberacao(0, {c}));
     EXPECT_EQ(flags({a, b, c}), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(linhasClausulaIn(), 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT ID_BLOQUEIO_LOTE_ENTRADA, ID_MOTIVO_BLOQUEIO, "
                                   "CASE WHEN DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END FROM BLOQUEIO_LOTE_ENTRADA"))
                   .at(0),
@@ -155,8 +160,8 @@ TEST_P(BloqueioLoteEntrada, ReleasingBlocksFreesOnlyTheLabelsTheyStillHoldAndOnl
     fx->releaseLabel(reBloqueada, t);
     const qint64 outroBloco = fx->block({reBloqueada, outra}, QStringLiteral("DOC-2"), t);
 
-    lista(9, {bloco});
-    ExecutaBloqueioDesbloqueio(db(), liberacao(1));
+    ExecutaBloqueioDesbloqueio(db(), liberacao(1, {bloco}));
+    EXPECT_EQ(linhasClausulaIn(), 0);
 
     const QVariant doc(QStringLiteral("DOC-1")), motivo = id(PlantFixture::MotivoDesbloqueio),
         obs(QStringLiteral("Laudo negativo, produto liberado"));
@@ -178,37 +183,104 @@ TEST_P(BloqueioLoteEntrada, ReleasingBlocksFreesOnlyTheLabelsTheyStillHoldAndOnl
     db().executeDirect(QStringLiteral("UPDATE BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = '2026-12-07 08:00:00'"
                                       " WHERE DATA_DESBLOQUEIO IS NOT NULL"));
     const QStringList antes = snapshot();
-    ExecutaBloqueioDesbloqueio(db(), liberacao(1));
+    ExecutaBloqueioDesbloqueio(db(), liberacao(1, {bloco}));
     EXPECT_EQ(snapshot(), antes);
 }
 
-// Each branch, failing at each of its statements in turn until it runs
-// through: every failure leaves the tables as they were, and a transaction
-// the caller had open stays usable.
+// The identifiers handed in are the only ones: rows an earlier operation
+// left under the branch's key (or, releasing blocks, under the procedure's
+// own) are dropped, not misread, and the keys are left empty; a key of
+// another operation is not the procedure's to touch.
+TEST_P(BloqueioLoteEntrada, OnlyTheIdentifiersHandedInAreTakenAndTheKeysAreLeftEmpty)
+{
+    // A label's flag and history rows, or a block's history rows and release date.
+    const auto estado = [&](ChaveClausulaIn chave, qint64 id) {
+        const QString sql = chave == ChaveClausulaIn::Bloqueios
+            ? QStringLiteral("SELECT COUNT(*) || ':' || MAX(CASE WHEN B.DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END) "
+                             "FROM HIST_BLOQUEIO_LOTE_ENTRADA H JOIN BLOQUEIO_LOTE_ENTRADA B "
+                             "ON B.ID_BLOQUEIO_LOTE_ENTRADA = H.ID_BLOQUEIO_LOTE_ENTRADA WHERE B.ID_BLOQUEIO_LOTE_ENTRADA = %1")
+            : QStringLiteral("SELECT COUNT(*) || ':' || MAX(L.BLOQUEADO) FROM LOTE_ENTRADA L "
+                             "LEFT JOIN HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA "
+                             "WHERE L.ID_LOTE_ENTRADA = %1");
+        return test::scalar(db(), sql.arg(id)).toString();
+    };
+    const struct {
+        const char *nome;
+        ChaveClausulaIn chave;
+        std::function<OperacaoBloqueio(qint64 etiqueta)> operacao;
+        std::function<qint64()> alheio;   // of the key's kind, listed there by an earlier operation
+    } casos[] = {
+        {"bloqueio", ChaveClausulaIn::Etiquetas, [](qint64 e) { return bloqueio({e}); }, [&] { return fx->label(); }},
+        {"etiquetas", ChaveClausulaIn::Etiquetas, [&](qint64 e) { fx->block({e}); return liberacao(0, {e}); },
+         [&] { const qint64 l = fx->label(); fx->block({l}); return l; }},
+        {"bloqueios", ChaveClausulaIn::Bloqueios, [&](qint64 e) { return liberacao(1, {fx->block({e})}); },
+         [&] { return fx->block({fx->label()}); }},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const qint64 etiqueta = fx->label();
+        const OperacaoBloqueio op = caso.operacao(etiqueta);
+        const qint64 alheio = caso.alheio(), retida = fx->label();
+        fx->block({retida});
+        lista(caso.chave, {alheio});
+        lista(ChaveClausulaIn::EtiquetasLiberadas, {retida});
+        lista(ChaveClausulaIn::Devolucoes, {etiqueta});
+        const QString alheioAntes = estado(caso.chave, alheio), retidaAntes = estado(ChaveClausulaIn::Etiquetas, retida);
+
+        ExecutaBloqueioDesbloqueio(db(), op);
+
+        EXPECT_EQ(flags({etiqueta}), (std::vector<int>{op.tipoOperacao == QLatin1String("B") ? 1 : 0}));
+        EXPECT_EQ(estado(caso.chave, alheio), alheioAntes);
+        EXPECT_EQ(estado(ChaveClausulaIn::Etiquetas, retida), retidaAntes);
+        const auto linhas = [&](ChaveClausulaIn chave) {
+            return test::count(db(), QStringLiteral("SELECT COUNT(*) FROM CLAUSULA_IN WHERE CHAVE = %1").arg(numero(chave)));
+        };
+        EXPECT_EQ(linhas(caso.chave), 0);
+        if (caso.chave == ChaveClausulaIn::Bloqueios) {
+            EXPECT_EQ(linhas(ChaveClausulaIn::EtiquetasLiberadas), 0);
+        }
+        EXPECT_EQ(linhas(ChaveClausulaIn::Devolucoes), 1);
+        for (ChaveClausulaIn chave : {ChaveClausulaIn::EtiquetasLiberadas, ChaveClausulaIn::Devolucoes})
+            ApagaClausulaIn(db(), chave);
+    }
+}
+
+// Each write, failing at each of its statements in turn until it runs
+// through: every failure leaves the tables (the IN-list included) as they
+// were, and a transaction the caller had open stays usable.
 TEST_P(BloqueioLoteEntrada, AFailureAtAnyStatementLeavesEveryTableUnchanged)
 {
     struct Ramo {
         const char *nome;
-        std::function<OperacaoBloqueio()> prepara;
+        std::function<std::function<void()>()> prepara;
+    };
+    const auto procedimento = [&](const OperacaoBloqueio &op) -> std::function<void()> {
+        return [this, op] { ExecutaBloqueioDesbloqueio(db(), op); };
     };
     const std::vector<Ramo> ramos = {
-        {"bloqueio", [&] { lista(1, {fx->label(), fx->label()}); return bloqueio(); }},
+        {"bloqueio", [&] { return procedimento(bloqueio({fx->label(), fx->label()})); }},
         {"etiquetas", [&] {
              const qint64 a = fx->label(), b = fx->label();
              fx->block({a, b});
-             lista(1, {a, b});
-             return liberacao(0);
+             return procedimento(liberacao(0, {a, b}));
          }},
         {"bloqueios", [&] {
              const qint64 a = fx->label(), b = fx->label();
-             lista(9, {fx->block({a}), fx->block({b})});
-             return liberacao(1);
+             return procedimento(liberacao(1, {fx->block({a}), fx->block({b})}));
+         }},
+        {"dados", [&]() -> std::function<void()> {
+             const qint64 a = fx->label(), b = fx->label();
+             const qint64 bloco = fx->block({a, b});
+             fx->releaseLabel(b, QDateTime(QDate(2026, 12, 6), QTime(9, 0)));
+             DadosBloqueio dados{PlantFixture::Setor, PlantFixture::MotivoBloqueio, QStringLiteral("NF 8"),
+                                 QString(), bloco};
+             return [this, dados] { GravaDadosBloqueio(db(), dados); };
          }},
     };
     for (const Ramo &ramo : ramos) {
         for (const bool transacaoExterna : {false, true}) {
             SCOPED_TRACE(std::string(ramo.nome) + (transacaoExterna ? " inside a transaction" : ""));
-            const OperacaoBloqueio op = ramo.prepara();
+            const std::function<void()> escreve = ramo.prepara();
             int n = 1;
             for (;; ++n) {
                 ASSERT_LT(n, 20);
@@ -218,7 +290,7 @@ TEST_P(BloqueioLoteEntrada, AFailureAtAnyStatementLeavesEveryTableUnchanged)
                 db().failAtStatement(n, QStringLiteral("falha simulada"));
                 bool falhou = false;
                 try {
-                    ExecutaBloqueioDesbloqueio(db(), op);
+                    escreve();
                 } catch (const db::DatabaseError &e) {
                     EXPECT_EQ(e.message(), QStringLiteral("falha simulada"));
                     falhou = true;
@@ -227,11 +299,13 @@ TEST_P(BloqueioLoteEntrada, AFailureAtAnyStatementLeavesEveryTableUnchanged)
                 EXPECT_EQ(db().inTransaction(), transacaoExterna);
                 if (transacaoExterna)
                     db().commit();
-                if (!falhou)
+                if (!falhou) {
+                    EXPECT_NE(snapshot(), antes);
                     break;
+                }
                 EXPECT_EQ(snapshot(), antes) << "failing at statement " << n;
             }
-            EXPECT_GT(n, 2);
+            EXPECT_GE(n, 2);
         }
     }
 }
@@ -241,18 +315,38 @@ TEST_P(BloqueioLoteEntrada, AFailureAtAnyStatementLeavesEveryTableUnchanged)
 // savepoint brings back.
 TEST_P(BloqueioLoteEntrada, AnEngineFailureInsideTheCallersTransactionUndoesOnlyTheProcedure)
 {
-    lista(1, {fx->label()});
-    db().startTransaction();
-    const qint64 antes = fx->label();
-    const QStringList estado = snapshot();
-    OperacaoBloqueio op = bloqueio();
-    op.idSetorIndustria = 999;
-    EXPECT_THROW(ExecutaBloqueioDesbloqueio(db(), op), db::DatabaseError);
-    ASSERT_TRUE(db().inTransaction());
-    EXPECT_EQ(snapshot(), estado);
-    db().commit();
-    EXPECT_EQ(test::count(db(), QStringLiteral("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = %1").arg(antes)),
-              1);
+    const qint64 etiqueta = fx->label(), bloco = fx->block({fx->label()});
+    const std::function<void()> escritas[] = {
+        [&] {
+            OperacaoBloqueio op = bloqueio({etiqueta});
+            op.idSetorIndustria = 999;
+            ExecutaBloqueioDesbloqueio(db(), op);
+        },
+        [&] { GravaDadosBloqueio(db(), {999, PlantFixture::MotivoBloqueio, QStringLiteral("NF 8"), QString(), bloco}); },
+    };
+    for (const auto &escreve : escritas) {
+        db().startTransaction();
+        const qint64 antes = fx->label();
+        const QStringList estado = snapshot();
+        EXPECT_THROW(escreve(), db::DatabaseError);
+        ASSERT_TRUE(db().inTransaction());
+        EXPECT_EQ(snapshot(), estado);
+        db().commit();
+        EXPECT_EQ(test::count(db(), QStringLiteral("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = %1").arg(antes)),
+                  1);
+    }
+}
+
+// A save finds its block or fails: a save that wrote nothing must not look done.
+TEST_P(BloqueioLoteEntrada, ASaveOfABlockThatIsGoneFailsAndWritesNothing)
+{
+    const qint64 bloco = fx->block({fx->label()});
+    const QStringList antes = snapshot();
+    const DadosBloqueio dados{PlantFixture::Setor, PlantFixture::MotivoBloqueio, QStringLiteral("NF 8"), QString(),
+                              bloco + 1};
+    EXPECT_THROW(GravaDadosBloqueio(db(), dados), std::runtime_error);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(snapshot(), antes);
 }
 
 QC_INSTANTIATE_ENGINES(BloqueioLoteEntrada);

@@ -1,7 +1,10 @@
 // The block dialog on both engines: its texts by operation, its checks in
-// order, and the run of the block in a transaction of its own.
+// order, and the run of the block on the labels it was handed in a
+// transaction of its own.
 #include "BlockTestSupport.h"
+#include "quality/data/BloqueioLoteEntrada.h"
 
+#include "data/WriteTransaction.h"
 #include "lookup/dialogs/SearchDialogs.h"
 #include "lookup/dialogs/TF_PesquisaGlobal5.h"
 #include "quality/TF_BloqueioProducaoDetalhe.h"
@@ -57,7 +60,6 @@ protected:
             return;
         ui::setExceptionHandler([this](QObject *, const std::exception &e) { reported << QString::fromUtf8(e.what()); });
         labels = {fx->label(), fx->label()};
-        lista(1, labels);
     }
     void TearDown() override
     {
@@ -71,6 +73,7 @@ protected:
         auto d = std::make_unique<TF_BloqueioProducaoDetalhe>();
         d->tipoOperacao = operacao;
         d->V_CodigoEmpresa = PlantFixture::Empresa;
+        d->V_Identificadores = labels;
         return d;
     }
 
@@ -252,8 +255,9 @@ TEST_P(BloqueioProducaoDetalhe, ABlockCommitsAndAcceptsAFailureRollsBackAndRejec
         MensagensComTransacao messages(db());
         const QStringList antes = snapshot();
         auto d = dialogo(QStringLiteral("B"));
-        // The two lookups, the block's identifier, the block row, then its history rows fail.
-        EXPECT_EQ(executa(*d, entrada, 5), QDialog::Rejected);
+        // The two lookups, the IN-list emptied and given the two labels, the
+        // block's identifier, the block row, then its history rows fail.
+        EXPECT_EQ(executa(*d, entrada, 8), QDialog::Rejected);
         EXPECT_FALSE(aindaAberto);
         EXPECT_EQ(messages.messages(),
                   (QList<Message>{{Kind::Error, QStringLiteral("Falha ao Bloquear os Produtos da Produção!\nfalha simulada")}}));
@@ -268,6 +272,7 @@ TEST_P(BloqueioProducaoDetalhe, ABlockCommitsAndAcceptsAFailureRollsBackAndRejec
         EXPECT_TRUE(messages.messages().isEmpty());
         EXPECT_FALSE(db().inTransaction());
         EXPECT_EQ(flags(labels), (std::vector<int>{1, 1}));
+        EXPECT_EQ(linhasClausulaIn(), 0);
         auto other = server->another(QStringLiteral("Other"));
         EXPECT_EQ(test::count(*other, QStringLiteral("SELECT COUNT(*) FROM HIST_BLOQUEIO_LOTE_ENTRADA "
                                                      "WHERE NUMERO_DOCUMENTO = 'NF 4711' AND BLOQUEADO = 1")),
@@ -276,8 +281,8 @@ TEST_P(BloqueioProducaoDetalhe, ABlockCommitsAndAcceptsAFailureRollsBackAndRejec
 }
 
 // A transaction the host already had open on the shared connection is not
-// the dialog's: the dialog refuses to run inside it, and neither commits nor
-// rolls back the host's work.
+// the dialog's: the dialog refuses to run inside it, says why, and neither
+// commits nor rolls back the host's work.
 TEST_P(BloqueioProducaoDetalhe, AHostTransactionAlreadyOpenIsRefusedAndLeftToTheHost)
 {
     db().startTransaction();
@@ -288,9 +293,9 @@ TEST_P(BloqueioProducaoDetalhe, AHostTransactionAlreadyOpenIsRefusedAndLeftToThe
     EXPECT_EQ(executa(*d, {"B", QString::number(PlantFixture::CodigoSetor),
                            QString::number(PlantFixture::CodigoMotivoBloqueio), "NF 4711", ""}),
               QDialog::Rejected);
-    ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.messages()[0].kind, Kind::Error);
-    EXPECT_TRUE(messages.messages()[0].text.startsWith(QStringLiteral("Falha ao Bloquear os Produtos da Produção!\n")));
+    EXPECT_EQ(messages.messages(),
+              (QList<Message>{{Kind::Error, QStringLiteral("Falha ao Bloquear os Produtos da Produção!\n")
+                                                + TransactionAlreadyOpen().message()}}));
     ASSERT_TRUE(db().inTransaction());
     EXPECT_EQ(snapshot(), antes);
     db().commit();
@@ -330,12 +335,12 @@ TEST_P(BloqueioProducaoDetalhe, TheMemoTakesTabsAndAtMost2000Characters)
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\tb"));
     EXPECT_EQ(QApplication::focusWidget(), memo);
 
-    memo->setPlainText(QString(TF_BloqueioProducaoDetalhe::MaxObservacao - 2, QLatin1Char('x')));
+    memo->setPlainText(QString(quality::TamanhoObservacao - 2, QLatin1Char('x')));
     memo->moveCursor(QTextCursor::Start);
     memo->insertPlainText(QStringLiteral("12345"));   // a paste keeps what fits
-    EXPECT_EQ(memo->toPlainText(), QStringLiteral("12") + QString(TF_BloqueioProducaoDetalhe::MaxObservacao - 2, QLatin1Char('x')));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("12") + QString(quality::TamanhoObservacao - 2, QLatin1Char('x')));
     QTest::keyClicks(memo, QStringLiteral("y"));
-    EXPECT_EQ(memo->toPlainText().size(), TF_BloqueioProducaoDetalhe::MaxObservacao);
+    EXPECT_EQ(memo->toPlainText().size(), quality::TamanhoObservacao);
     EXPECT_FALSE(memo->toPlainText().contains(QLatin1Char('y')));
 }
 

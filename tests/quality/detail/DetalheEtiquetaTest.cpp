@@ -1,5 +1,7 @@
 #include "quality/TF_BloqueioProducaoDetalheEtiqueta.h"
 
+#include "data/WriteTransaction.h"
+
 #include "lookup/dialogs/SearchDialogs.h"
 #include "lookup/dialogs/TF_PesquisaGlobal5.h"
 #include "support/PlantFixture.h"
@@ -25,6 +27,22 @@ using ui::MessageKind;
 using ui::NumEdit;
 
 namespace {
+
+// Records, for each message, whether the session still had a transaction
+// open while the message waited for the user.
+class MensagensComTransacao : public ui::ScriptedMessages {
+public:
+    explicit MensagensComTransacao(db::Database &database) : m_database(database) {}
+    void show(MessageKind kind, const QString &text) override
+    {
+        emTransacao << m_database.inTransaction();
+        ScriptedMessages::show(kind, text);
+    }
+    QList<bool> emTransacao;
+
+private:
+    db::Database &m_database;
+};
 
 // A third sector and a second block reason, both active, to change a block to.
 constexpr qint64 NovoSetor = 3, CodigoNovoSetor = 13, NovoMotivo = 4, CodigoNovoMotivo = 24;
@@ -358,14 +376,37 @@ TEST_P(DetalheEtiquetaTest, AFailedSaveTellsWhyChangesNothingAndCancels)
     open(false);
     const auto before = std::make_pair(blocks(), history());
     editEverything();
+    MensagensComTransacao mensagens(*server->db);
     server->db->failAtStatement(2, QStringLiteral("falha simulada"));   // the history rows, after the block's
     child<QToolButton>("B_Grava")->click();
-    EXPECT_EQ(messages.messages(),
+    EXPECT_EQ(mensagens.messages(),
               (QList<ui::ScriptedMessages::Message>{
                   {MessageKind::Error, QStringLiteral("Falha ao gravar dados do Bloqueio!\r\nfalha simulada")}}));
+    // Rolled back before the message waits for the user: nothing stays locked meanwhile.
+    EXPECT_EQ(mensagens.emTransacao, QList<bool>{false});
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(std::make_pair(blocks(), history()), before);
+}
+
+// A transaction the host already had open is not the dialog's: the save is
+// refused with the dialog's failure text, writes nothing, and the host's
+// transaction stays open for the host to end.
+TEST_P(DetalheEtiquetaTest, ASaveInsideAHostTransactionIsRefusedAndLeftToTheHost)
+{
+    open(false);
+    editEverything();
+    server->db->startTransaction();
+    const auto before = std::make_pair(blocks(), history());
+    child<QToolButton>("B_Grava")->click();
+    EXPECT_EQ(messages.messages(),
+              (QList<ui::ScriptedMessages::Message>{
+                  {MessageKind::Error,
+                   QStringLiteral("Falha ao gravar dados do Bloqueio!\r\n") + TransactionAlreadyOpen().message()}}));
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    ASSERT_TRUE(server->db->inTransaction());
+    EXPECT_EQ(std::make_pair(blocks(), history()), before);
+    server->db->rollback();
 }
 
 } // namespace

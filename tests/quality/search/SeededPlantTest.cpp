@@ -4,7 +4,7 @@
 // numbers), checked against oracles written apart from the label query: plain
 // conditions on the base tables, and the block history read row by row.
 
-#include "quality/BloqueioLoteEntrada.h"
+#include "quality/data/BloqueioLoteEntrada.h"
 #include "quality/data/LabelSearch.h"
 
 #include "data/U_ORBEX.h"
@@ -258,13 +258,6 @@ protected:
     }
     static QString at(qint64 warehouse) { return QStringLiteral("LE.CODIGO_ALMOXARIFADO = %1").arg(warehouse); }
 
-    // The module's IN-list under a key, as the main window fills it.
-    static void lista(int chave, const std::vector<qint64> &numeros)
-    {
-        orbex::ApagaClausulaIn(chave);
-        orbex::InsereClausulaIn(chave, std::vector<double>(numeros.begin(), numeros.end()));
-    }
-
     // The labels a release of these blocks must free: those whose latest
     // history row is the block's BLOQUEADO 1 row and whose flag is 1.
     static Ids heldBy(const Plant &p, const Ids &blocks)
@@ -297,7 +290,7 @@ protected:
         return rows;
     }
 
-    // Releases the blocks as documents (IN-list key 9) and checks every table
+    // Releases the blocks as documents and checks every table
     // against the history as it stood: one release row per label still held,
     // with its block and the block's own number; those labels' flags 0 and no
     // other flag changed; open blocks get the release, released ones keep theirs.
@@ -307,9 +300,9 @@ protected:
         const Ids held = heldBy(before, blocks);
         const QStringList rowsBefore = blockRows(blocks);
         const qint64 lastHistory = number(QStringLiteral("SELECT MAX(ID_HIST_BLOQUEIO_LOTE_ENTRADA) FROM HIST_BLOQUEIO_LOTE_ENTRADA"));
-        lista(1, {});
-        lista(9, std::vector<qint64>(blocks.begin(), blocks.end()));
-        orbex::quality::ExecutaBloqueioDesbloqueio(db(), op);
+        OperacaoBloqueio liberacao = op;
+        liberacao.ids.assign(blocks.begin(), blocks.end());
+        orbex::quality::ExecutaBloqueioDesbloqueio(db(), liberacao);
 
         const Plant after = readPlant();
         const auto added = query(QStringLiteral(
@@ -350,15 +343,15 @@ protected:
             EXPECT_EQ(is[3], op.observacaoParecer);
             EXPECT_NE(is[5], QLatin1String("NULL"));
         }
-        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM CLAUSULA_IN WHERE CHAVE NOT IN (1, 9)")), 0);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM CLAUSULA_IN")), 0);   // nothing left behind
     }
 
-    // The block and release procedure on the labels of key 1.
+    // The block and release procedure on the labels chosen.
     void labels(const std::vector<qint64> &chosen, const OperacaoBloqueio &op)
     {
-        lista(9, {});
-        lista(1, chosen);
-        orbex::quality::ExecutaBloqueioDesbloqueio(db(), op);
+        OperacaoBloqueio operacao = op;
+        operacao.ids = chosen;
+        orbex::quality::ExecutaBloqueioDesbloqueio(db(), operacao);
     }
 
     std::unique_ptr<orbex::test::ServerDatabase> server;
@@ -613,7 +606,7 @@ TEST_P(SeededPlantTest, BlockAndReleaseFollowTheHistory)
 
     const QString documento = QStringLiteral("RNC 0042/2026");
     labels(chosen, {1, 1, QStringLiteral("B"), documento, QStringLiteral("Temperatura acima de 7 °C na expedição."),
-                    empresa, 0});
+                    empresa, 0, {}});
     const qint64 novo = number(QStringLiteral("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM BLOQUEIO_LOTE_ENTRADA"));
     const auto block = query(QStringLiteral("SELECT CODIGO_EMPRESA, NUMERO_DOCUMENTO, DATA_BLOQUEIO, DATA_DESBLOQUEIO "
                                             "  FROM BLOQUEIO_LOTE_ENTRADA WHERE ID_BLOQUEIO_LOTE_ENTRADA = %1").arg(novo));
@@ -643,7 +636,7 @@ TEST_P(SeededPlantTest, BlockAndReleaseFollowTheHistory)
 
     // Two released by themselves: a release row without a block, the block open.
     labels({chosen[0], chosen[1]}, {2, 9, QStringLiteral("D"), QString(),
-                                    QStringLiteral("Temperatura normalizada após reinspeção."), empresa, 0});
+                                    QStringLiteral("Temperatura normalizada após reinspeção."), empresa, 0, {}});
     p = readPlant();
     for (qint64 label : chosen) {
         const bool alone = label == chosen[0] || label == chosen[1];
@@ -658,11 +651,11 @@ TEST_P(SeededPlantTest, BlockAndReleaseFollowTheHistory)
     // their second), then the first block released as a document: it frees
     // the three it still holds.
     const OperacaoBloqueio outroBloqueio{2, 3, QStringLiteral("B"), QStringLiteral("NC-SIF 0077"),
-                                         QStringLiteral("Nova coleta para análise."), empresa, 0};
+                                         QStringLiteral("Nova coleta para análise."), empresa, 0, {}};
     labels({chosen[0]}, outroBloqueio);
     const qint64 other = number(QStringLiteral("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM BLOQUEIO_LOTE_ENTRADA"));
     const OperacaoBloqueio liberacao{2, 11, QStringLiteral("D"), QString(),
-                                     QStringLiteral("Laudo laboratorial aprovado, produto liberado."), empresa, 1};
+                                     QStringLiteral("Laudo laboratorial aprovado, produto liberado."), empresa, 1, {}};
     EXPECT_EQ(heldBy(readPlant(), {novo}), Ids(chosen.begin() + 2, chosen.end()));
     releaseBlocks({novo}, liberacao);
     EXPECT_EQ(readPlant().latest.at(chosen[0]).bloqueio, other);
@@ -686,7 +679,7 @@ TEST_P(SeededPlantTest, BlockAndReleaseFollowTheHistory)
     ASSERT_NE(seedBlock, 0) << "the seed releases a box of an open block by itself";
     const Ids held = heldBy(p, {seedBlock});
     const qint64 again = *held.begin();
-    labels({again}, {2, 12, QStringLiteral("D"), QString(), QStringLiteral("Caixa reinspecionada e liberada."), empresa, 0});
+    labels({again}, {2, 12, QStringLiteral("D"), QString(), QStringLiteral("Caixa reinspecionada e liberada."), empresa, 0, {}});
     labels({again}, outroBloqueio);
     const qint64 third = number(QStringLiteral("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM BLOQUEIO_LOTE_ENTRADA"));
     Ids expected = held;

@@ -1,6 +1,7 @@
--- The statements of the block and release procedure, one section each. The
--- IN-list keys are bound: :CHAVE (1 labels, 9 blocks), :CHAVE_LIBERADAS (the
--- labels a release of blocks frees).
+-- The statements of the block writes, one section each: the block and
+-- release procedure, then the save of a block's details. The IN-list keys
+-- are bound (ChaveClausulaIn): :CHAVE (the labels or blocks the operation was
+-- handed), :CHAVE_LIBERADAS (the labels a release of blocks frees).
 
 -- @ProximoBloqueio
 SELECT next_id('SQ_BLOQUEIO_LOTE_ENTRADA') AS ID
@@ -75,5 +76,22 @@ SELECT next_id('SQ_HIST_BLOQUEIO_LOTE_ENTRADA'), H.ID_LOTE_ENTRADA, :ID_SETOR_IN
          ORDER BY U.DATA_OPERACAO DESC, U.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1)
  ORDER BY H.ID_LOTE_ENTRADA
 
--- @ApagaChave
-DELETE FROM CLAUSULA_IN WHERE CHAVE = :CHAVE
+-- @GravaBloqueio
+-- The save of a block's details (the label block detail dialog), first
+-- statement: the block itself.
+UPDATE BLOQUEIO_LOTE_ENTRADA
+   SET ID_SETOR_INDUSTRIA = :ID_SETOR_INDUSTRIA,
+       ID_MOTIVO_BLOQUEIO = :ID_MOTIVO_BLOQUEIO,
+       NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO,
+       OBSERVACAO = :OBSERVACAO
+ WHERE ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA
+
+-- @GravaHistorico
+-- The save, second statement: every history row of the block, block and
+-- release rows of all its labels alike. User and date stay.
+UPDATE HIST_BLOQUEIO_LOTE_ENTRADA
+   SET ID_SETOR_INDUSTRIA = :ID_SETOR_INDUSTRIA,
+       ID_MOTIVO_BLOQUEIO = :ID_MOTIVO_BLOQUEIO,
+       NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO,
+       OBSERVACAO_PARECER = :OBSERVACAO
+ WHERE ID_BLOQUEIO_LOTE_ENTRADA = :ID_BLOQUEIO_LOTE_ENTRADA

@@ -1,0 +1,72 @@
+#pragma once
+
+// Every write of a block: blocking and releasing label boxes - the block rows
+// (BLOQUEIO_LOTE_ENTRADA), one history row per label and operation
+// (HIST_BLOQUEIO_LOTE_ENTRADA) and the labels' blocked flag - and the save of
+// a block's details. Each procedure runs its statements on the connection it
+// is given, all or nothing (a savepoint), inside the caller's transaction or
+// as one of its own; the dialogs run them through ui::runDialogWrite.
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace orbex::db { class Database; class Query; }
+
+namespace orbex::quality {
+
+// The longest observation or opinion a block keeps (the columns' length): the
+// dialogs' memos take no more.
+constexpr int TamanhoObservacao = 2000;
+
+struct OperacaoBloqueio {
+    qint64 idSetorIndustria = 0, idMotivoBloqueio = 0;
+    QString tipoOperacao;            // "B" block, anything else release
+    QString numeroDocumento, observacaoParecer;
+    double codigoEmpresa = 0;
+    int tipoOperacaoDocumento = 0;   // a release: 0 of the labels in `ids`, 1 of the blocks in `ids`
+    // The labels of a block or of a release of labels; the blocks of a
+    // release of blocks.
+    std::vector<qint64> ids;
+};
+
+// The block / release procedure; throws on failure. The identifiers go to
+// the IN-list under their key (ChaveClausulaIn) inside the savepoint, and the
+// key is emptied again before it ends, so that nothing of it is left for a
+// later operation (rows an earlier one left under the key are dropped first).
+//  - block ("B"): a new block of the company with the sector, reason, document
+//    number and text; a history row BLOQUEADO 1 of that block for each label;
+//    their flags 1;
+//  - release of labels (tipoOperacaoDocumento 0): a history row BLOQUEADO 0
+//    without a block for each label; their flags 0; the block rows are not
+//    touched (a block stays open until the blocked-documents tab releases it);
+//  - release of blocks (1): each open block gets the release (sector,
+//    reason, opinion, user, date); each label still held by one of them (its
+//    latest history row is that block's BLOQUEADO 1 row and its flag is 1)
+//    gets a history row BLOQUEADO 0 of the block with the block's document
+//    number, and its flag 0. A second release finds nothing left to do.
+// An empty document number or text is written as NULL.
+void ExecutaBloqueioDesbloqueio(db::Database &database, const OperacaoBloqueio &operacao);
+
+// The labels an operation of the labels tab takes: the ID_LOTE_ENTRADA of
+// every ticked row (SELECIONADO 1) of the label list, in row order - every
+// row of the query, not only those a grid shows. For any operation but a
+// release ("D"), one ticked row whose STATUS is not Produzida, Devolvida or
+// Recepcionada (in any case) refuses the whole selection: nullopt.
+std::optional<std::vector<qint64>> EtiquetasDaOperacao(const db::Query &loteEntrada, const QString &operacao);
+
+// What a save of the label block detail dialog writes to a block and to
+// every history row of the block. An empty observation is stored as NULL.
+struct DadosBloqueio {
+    std::optional<qint64> idSetorIndustria, idMotivoBloqueio;   // nullopt: NULL (refused by the tables)
+    QString numeroDocumento, observacao;
+    qint64 idBloqueioLoteEntrada = 0;
+};
+
+// Writes the sector, reason, document and observation to the block and to
+// all its history rows (block and release rows of every label). User and
+// date are left as they are. Throws the engine's error, or a
+// std::runtime_error when the block does not exist.
+void GravaDadosBloqueio(db::Database &database, const DadosBloqueio &dados);
+
+} // namespace orbex::quality

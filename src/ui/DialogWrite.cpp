@@ -1,0 +1,27 @@
+#include "ui/DialogWrite.h"
+
+#include "data/WriteTransaction.h"
+#include "ui/Messages.h"
+#include "ui/WaitCursor.h"
+
+#include <QDialog>
+#include <exception>
+
+namespace orbex::ui {
+
+bool runDialogWrite(QDialog &dialog, const QString &failure, const QString &lineBreak,
+                    const std::function<void(db::Database &database)> &write)
+{
+    try {
+        const WaitCursor wait;
+        runWrite(write);
+    } catch (const std::exception &error) {
+        ui::error(failure + lineBreak + QString::fromUtf8(error.what()));
+        dialog.reject();
+        return false;
+    }
+    dialog.accept();
+    return true;
+}
+
+} // namespace orbex::ui
