@@ -2,9 +2,10 @@
 // way against the raw engine running the same statement:
 //  - a production month of one warehouse (about 20,000 rows) and of one
 //    company (about 45,000): filter blocks, binding, Query::open and the
-//    rows ready in the window's grid model; each plan must read the labels
-//    through the warehouse and production-date index (the filter blocks
-//    reach it through the label row's view);
+//    rows ready in the window's grid model; the warehouse's plan must read
+//    the labels through the warehouse and production-date index (the filter
+//    blocks reach it through the label row's view; the company's month, four
+//    warehouses, PostgreSQL may read by a scan of the table, as it always did);
 //  - the label query by label number and by pallet, and the label field's
 //    lookup (a label number, "P" + a pallet number): each plan must read the
 //    labels through the label-number or the pallet index.
@@ -151,7 +152,7 @@ void registerAll()
         ->Unit(benchmark::kMillisecond);
     const LabelFilters company = monthOf(0);
     bench::add("search company month/module",
-               [company, monthIndex](benchmark::State &s) { searchModule(s, company, 20000, 50000, monthIndex); })
+               [company](benchmark::State &s) { searchModule(s, company, 20000, 50000); })
         ->Unit(benchmark::kMillisecond);
     bench::add("search company month/raw", [company](benchmark::State &s) { searchRaw(s, company); })
         ->Unit(benchmark::kMillisecond);
