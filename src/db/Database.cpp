@@ -212,7 +212,7 @@ void Database::atomically(const QString &name, const std::function<void()> &work
 void Database::executeDirect(const QString &sql)
 {
     Connection &connection = requireConnection();
-    beforeStatement();
+    beforeStatement(sql);
     connection.execute(sql);
 }
 
@@ -221,10 +221,21 @@ void Database::setSessionSetup(SessionSetup setup)
     sessionSetup() = std::move(setup);
 }
 
+void Database::failStatement(const QString &fragment, const QString &message, int nth)
+{
+    m_failCountdown = nth > 0 ? nth : 0;
+    m_failFragment = fragment;
+    m_failMessage = message;
+}
+
+void Database::clearStatementFault()
+{
+    failStatement(QString(), QString(), 0);
+}
+
 void Database::failAtStatement(int n, const QString &message)
 {
-    m_failCountdown = n > 0 ? n : 0;
-    m_failMessage = message;
+    failStatement(QString(), message, n);
 }
 
 void Database::registerQuery(Query *query)
@@ -238,9 +249,13 @@ void Database::unregisterQuery(Query *query)
     m_queries.removeAll(query);
 }
 
-void Database::beforeStatement()
+void Database::beforeStatement(const QString &text, const QString &name)
 {
-    if (m_failCountdown > 0 && --m_failCountdown == 0)
+    if (m_failCountdown == 0)
+        return;
+    const bool matches = m_failFragment.isEmpty() || text.contains(m_failFragment, Qt::CaseInsensitive)
+                         || (!name.isEmpty() && name.compare(m_failFragment, Qt::CaseInsensitive) == 0);
+    if (matches && --m_failCountdown == 0)
         throw DatabaseError(m_failMessage);
 }
 

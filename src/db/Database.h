@@ -88,11 +88,24 @@ public:
     using AfterConnect = std::function<void()>;
     void setAfterConnect(AfterConnect handler) { m_afterConnect = std::move(handler); }
 
-    // Test hook: the n-th statement executed from now on (1 = the next one)
-    // fails with a DatabaseError carrying `message` without reaching the
-    // engine; 0 switches it off. Counted: Query::open, Query::execSql, each
-    // row of Query::execSqlBatch and executeDirect; transaction and savepoint
-    // commands are not.
+    // Test hooks that make a statement fail with a DatabaseError carrying
+    // `message` without reaching the engine. Counted: Query::open,
+    // Query::execSql, each row of Query::execSqlBatch and executeDirect;
+    // transaction and savepoint commands are not, so a test can still roll
+    // back. One fault is armed at a time (arming replaces it) and it fires
+    // once.
+    //
+    // failStatement: the n-th statement from now on (1 = the next one) whose
+    // text contains `fragment` (ignoring case), or whose Query is named
+    // `fragment` (QObject::objectName). Naming the statement rather than
+    // counting keeps a test right when a lookup is added before it; an empty
+    // fragment matches every statement.
+    void failStatement(const QString &fragment, const QString &message = QStringLiteral("injected failure"),
+                       int nth = 1);
+    // Disarms the fault, fired or not.
+    void clearStatementFault();
+    // The n-th statement of any text (failStatement with an empty fragment);
+    // 0 disarms.
     void failAtStatement(int n, const QString &message = QStringLiteral("injected failure"));
 
     // Internal to the layer.
@@ -100,7 +113,9 @@ public:
     Connection &requireConnection();   // logs in first when closed, as a query's open does
     void registerQuery(Query *query);
     void unregisterQuery(Query *query);
-    void beforeStatement();   // counts statements for the fault-injection hook
+    // Every statement passes here before it runs (the test hooks above);
+    // `name` is its Query's object name, empty for executeDirect.
+    void beforeStatement(const QString &text, const QString &name = {});
 
 private:
     QString m_name;
@@ -109,7 +124,10 @@ private:
     bool m_adopted = false;
     QList<Query *> m_queries;
     AfterConnect m_afterConnect;
+    // The armed fault: statements matching m_failFragment still to pass
+    // before one fails (0: none armed).
     int m_failCountdown = 0;
+    QString m_failFragment;
     QString m_failMessage;
 };
 

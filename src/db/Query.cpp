@@ -145,7 +145,7 @@ void Query::prepareOn(Database &database)
 {
     database.requireConnection();
     requireValues();
-    database.beforeStatement();
+    database.beforeStatement(m_parsedText, objectName());
     compileOn(database);
 }
 
@@ -190,7 +190,7 @@ qint64 Query::execSqlBatch(qsizetype rows, const std::function<void(qsizetype ro
     return m_prepared->runBatch(m_params, rows, [&](qsizetype row) {
         bind(row);
         requireValues();
-        database.beforeStatement();
+        database.beforeStatement(m_parsedText, objectName());
     });
 }
 

@@ -225,11 +225,11 @@ TEST_P(SessionServices, InsereClausulaInWritesManyNumbersInOneBatchWholeOrNothin
     EXPECT_EQ(written[0][4].toDouble(), 1000.0 * 10000 * 10001 / 2 + 0.5 * 5000);
 
     // A failure at any row leaves the key as it was; no values run no statement.
-    database1().failAtStatement(7000);
+    database1().failStatement(QStringLiteral("INSERT INTO CLAUSULA_IN"), QStringLiteral("injected failure"), 7000);
     EXPECT_THROW(orbex::InsereClausulaIn(2, numeros), orbex::db::DatabaseError);
-    database1().failAtStatement(1);
+    database1().failStatement(QString(), QStringLiteral("a statement ran"));   // any statement
     orbex::InsereClausulaIn(2, std::vector<double>{});
-    database1().failAtStatement(0);
+    database1().clearStatementFault();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CLAUSULA_IN WHERE CHAVE = 2")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CLAUSULA_IN")), 10000);
 }

@@ -130,7 +130,7 @@ TEST_P(Batch, AFailingRowLeavesNothingWritten)
         Param &code = q.param(QStringLiteral("CODE"));
         const auto failingBatch = [&] {
             if (c.failure == Failure::TestHook)
-                db->failAtStatement(int(c.row) + 1, QStringLiteral("boom"));
+                db->failStatement(QStringLiteral("INSERT INTO t"), QStringLiteral("boom"), int(c.row) + 1);
             try {
                 q.execSqlBatch(2000, [&](qsizetype i) {
                     if (i != c.row)

@@ -299,25 +299,50 @@ TEST_P(Connection, EngineErrorTextAndState)
     }
 }
 
+// The test hook fails the n-th statement whose text holds a fragment, or
+// whose query bears that name, without reaching the engine; other statements
+// pass uncounted, and it fires once.
+TEST_P(Connection, FaultInjectionFailsTheStatementNamedByItsTextOrName)
+{
+    db->failStatement(QStringLiteral("insert into T"), QStringLiteral("boom"), 2);   // case is ignored
+    insert(1);
+    exec(QStringLiteral("UPDATE t SET code = code WHERE 1 = 0"));   // not an INSERT: not counted
+    EXPECT_EQ(errorOf([&] { insert(2); }), QStringLiteral("boom"));   // the second INSERT
+    insert(3);
+    EXPECT_EQ(codes(), QList<qint64>({1, 3}));
+
+    Query named(db.get());
+    named.setObjectName(QStringLiteral("Qr_Codigos"));
+    named.setText(QStringLiteral("SELECT code FROM t"));
+    db->failStatement(QStringLiteral("qr_codigos"));
+    EXPECT_EQ(codes(), QList<qint64>({1, 3}));   // another query's text does not hold the name
+    EXPECT_EQ(errorOf([&] { named.open(); }), QStringLiteral("injected failure"));
+    db->failStatement(QStringLiteral("DELETE FROM t"));
+    EXPECT_EQ(errorOf([&] { exec(QStringLiteral("DELETE FROM t")); }), QStringLiteral("injected failure"));
+
+    // Transaction control is never a statement of the hook's, so a test can
+    // still roll back; a cleared fault fires no more.
+    db->startTransaction();
+    db->failStatement(QString());   // any statement
+    EXPECT_EQ(errorOf([&] { insert(4); }), QStringLiteral("injected failure"));
+    db->rollback();
+    db->failStatement(QStringLiteral("INSERT"));
+    db->clearStatementFault();
+    insert(6);
+    EXPECT_EQ(codes(), QList<qint64>({1, 3, 6}));
+}
+
+// The counting form the window tests still use: every statement counts.
 TEST_P(Connection, FaultInjectionFailsTheNthStatement)
 {
     db->failAtStatement(3, QStringLiteral("boom"));
     insert(1);                                                  // 1
     exec(QStringLiteral("UPDATE t SET code = code WHERE 1 = 0"));   // 2: executeDirect counts too
-    EXPECT_EQ(errorOf([&] { insert(2); }), QStringLiteral("boom"));   // 3: never reaches the engine
-    insert(3);
-    EXPECT_EQ(codes(), QList<qint64>({1, 3}));
-
-    // Transaction control is not counted, so a test can still roll back.
-    db->startTransaction();
-    db->failAtStatement(2);
-    insert(4);
-    EXPECT_EQ(errorOf([&] { insert(5); }), QStringLiteral("injected failure"));
-    db->rollback();
+    EXPECT_EQ(errorOf([&] { insert(2); }), QStringLiteral("boom"));   // 3
     db->failAtStatement(1);
     db->failAtStatement(0);
-    insert(6);
-    EXPECT_EQ(codes(), QList<qint64>({1, 3, 6}));
+    insert(3);
+    EXPECT_EQ(codes(), QList<qint64>({1, 3}));
 }
 
 QC_INSTANTIATE_ENGINES(Connection);

@@ -123,7 +123,7 @@ TEST_P(ErrorWindowOnServer, ShowsTheServersTextAndKeepsTheRawOne)
 
 TEST_P(ErrorWindowOnServer, ALostConnectionShowsTheRawText)
 {
-    server->db->failAtStatement(1, QStringLiteral("server closed the connection unexpectedly"));
+    server->db->failStatement(QStringLiteral("mensagem_erro"), QStringLiteral("server closed the connection unexpectedly"));
     const Shown shown = translate(std::runtime_error("ORA-01400: não é possível inserir NULL"));
     EXPECT_TRUE(shown.modal);
     EXPECT_EQ(shown.text, QStringLiteral("ORA-01400: não é possível inserir NULL"));

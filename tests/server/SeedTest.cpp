@@ -72,7 +72,9 @@ std::string labelsOf(const std::string &content)
 TEST_P(SeedTest, TheSameSeedWritesTheSameRows)
 {
     orbex::test::ServerDatabase first(engine(), true, 1000);
-    orbex::test::ServerDatabase second(engine(), true, 1000);
+    // Seeded here, not copied from the run's template that `first` is.
+    orbex::test::ServerDatabase second(engine(), false);
+    orbex::test::makePlant(*second.db, 1000, 20261215);
     orbex::test::ServerDatabase other(engine(), true, 1000, 7);
     const auto digests = contentOf(*first.db);
     EXPECT_EQ(digests, contentOf(*second.db));

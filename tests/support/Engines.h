@@ -17,12 +17,17 @@ inline void PrintTo(Engine engine, std::ostream *os)
 
 namespace orbex::test {
 
-// A fresh, empty database on one engine, dropped when the object goes.
-// SQLite: a file in a temporary folder. PostgreSQL: a new database created on
-// the server named by QC_TEST_PG (a libpq connection string).
+struct DatabaseRecipe;
+
+// A fresh database on one engine, dropped when the object goes: empty, or a
+// copy of the template a recipe makes (DatabaseTemplates.h). SQLite: a file
+// in a temporary folder. PostgreSQL: a new database created on the server
+// named by QC_TEST_PG (a libpq connection string).
 class ScratchDatabase {
 public:
     explicit ScratchDatabase(db::Engine engine);
+    // A recipe without its `make` gives an empty database too.
+    ScratchDatabase(db::Engine engine, const DatabaseRecipe &recipe);
     ~ScratchDatabase();
     ScratchDatabase(const ScratchDatabase &) = delete;
     ScratchDatabase &operator=(const ScratchDatabase &) = delete;
@@ -37,12 +42,22 @@ public:
     QString pgConninfo() const { return m_pgConninfo; }
 
 private:
+    // `copyOf`: the template's file (SQLite) or database (PostgreSQL); empty
+    // for an empty database.
+    ScratchDatabase(db::Engine engine, const QString &copyOf);
+
     db::Engine m_engine;
     QString m_dir;
     QString m_sqlitePath;
     QString m_pgName;
     QString m_pgConninfo;
 };
+
+// Runs one statement (CREATE / ALTER / DROP DATABASE) on the database QC_TEST_PG
+// names; errors become DatabaseError.
+void postgresAdmin(const QString &sql);
+// The connection string of database `name` on that server.
+QString postgresConninfo(const QString &name);
 
 // True when PostgreSQL tests can run. Without QC_TEST_PG they are skipped,
 // unless QC_REQUIRE_PG=1 makes that a failure.

@@ -183,7 +183,7 @@ TEST(Placeholder, FollowsTheSuffixWithItsThreeExceptions)
 TEST_P(LookupFieldsTest, AnEmptyOrZeroCodeShowsThePlaceholderWithoutTheDatabase)
 {
     LookupWindow &w = open(LookupMode::Filters);
-    server->db->failAtStatement(1, QStringLiteral("the database was reached"));
+    server->db->failStatement(QString(), QStringLiteral("the database was reached"));   // any statement
     struct Case {
         const char *suffix;
         const char *typed;
@@ -199,7 +199,7 @@ TEST_P(LookupFieldsTest, AnEmptyOrZeroCodeShowsThePlaceholderWithoutTheDatabase)
         EXPECT_EQ(w.txt(suffix)->text(), QLatin1String(c.label)) << c.suffix << " " << c.typed;
         EXPECT_EQ(w.edt(suffix)->Tag(), 0) << c.suffix;
     }
-    server->db->failAtStatement(0);
+    server->db->clearStatementFault();
     EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(messages.messages().isEmpty());
 }

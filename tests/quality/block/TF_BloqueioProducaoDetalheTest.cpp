@@ -85,10 +85,10 @@ protected:
         d.Memo_Observacao()->setPlainText(e.parecer);
     }
 
-    // Shows the dialog modally, fills it and presses the button (`falha`:
-    // the statement from the press on that fails); a dialog still open
-    // afterwards is closed, as the user would.
-    int executa(TF_BloqueioProducaoDetalhe &d, const Entrada &e, int falha = 0)
+    // Shows the dialog modally, fills it and presses the button (`falha`: a
+    // piece of the text of the statement that fails, none when empty); a
+    // dialog still open afterwards is closed, as the user would.
+    int executa(TF_BloqueioProducaoDetalhe &d, const Entrada &e, const QString &falha = {})
     {
         QTimer::singleShot(0, &d, [&] {
             preenche(d, e);
@@ -100,9 +100,10 @@ protected:
                                    static_cast<QWidget *>(d.Memo_Observacao())})
                 field->setFocus();
             test::saveScreenshot(&d, QStringLiteral("TF_BloqueioProducaoDetalhe"));
-            db().failAtStatement(falha, QStringLiteral("falha simulada"));
+            if (!falha.isEmpty())
+                db().failStatement(falha, QStringLiteral("falha simulada"));
             d.B_Bloquear()->click();
-            db().failAtStatement(0);
+            db().clearStatementFault();
             if (d.isVisible()) {
                 aindaAberto = true;
                 d.reject();
@@ -255,9 +256,8 @@ TEST_P(BloqueioProducaoDetalhe, ABlockCommitsAndAcceptsAFailureRollsBackAndRejec
         MensagensComTransacao messages(db());
         const QStringList antes = snapshot();
         auto d = dialogo(QStringLiteral("B"));
-        // The two lookups, the IN-list emptied and given the two labels, the
-        // block's identifier, the block row, then its history rows fail.
-        EXPECT_EQ(executa(*d, entrada, 8), QDialog::Rejected);
+        // The block row is written, then its history rows fail.
+        EXPECT_EQ(executa(*d, entrada, QStringLiteral("INSERT INTO HIST_BLOQUEIO_LOTE_ENTRADA")), QDialog::Rejected);
         EXPECT_FALSE(aindaAberto);
         EXPECT_EQ(messages.messages(),
                   (QList<Message>{{Kind::Error, QStringLiteral("Falha ao Bloquear os Produtos da Produção!\nfalha simulada")}}));

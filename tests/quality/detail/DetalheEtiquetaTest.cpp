@@ -377,7 +377,8 @@ TEST_P(DetalheEtiquetaTest, AFailedSaveTellsWhyChangesNothingAndCancels)
     const auto before = std::make_pair(blocks(), history());
     editEverything();
     MensagensComTransacao mensagens(*server->db);
-    server->db->failAtStatement(2, QStringLiteral("falha simulada"));   // the history rows, after the block's
+    // The history rows, after the block's own row.
+    server->db->failStatement(QStringLiteral("UPDATE HIST_BLOQUEIO_LOTE_ENTRADA"), QStringLiteral("falha simulada"));
     child<QToolButton>("B_Grava")->click();
     EXPECT_EQ(mensagens.messages(),
               (QList<ui::ScriptedMessages::Message>{

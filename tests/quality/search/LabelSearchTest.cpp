@@ -9,6 +9,7 @@
 #include "db/Query.h"
 #include "support/PlantFixture.h"
 #include "support/ServerDatabase.h"
+#include "support/SetDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ using orbex::quality::DateRange;
 using orbex::quality::DateTimeRange;
 using orbex::quality::LabelFilters;
 using orbex::test::PlantFixture;
+using orbex::test::sameSet;
 using Label = PlantFixture::Label;
 
 const QDate Dia5(2026, 12, 5);
@@ -196,7 +198,7 @@ TEST_P(LabelSearchTest, EachFilterFindsItsLabels)
         std::set<qint64> expected;
         for (const std::string &name : c.expected)
             expected.insert(l.at(name));
-        EXPECT_EQ(ids(filters), expected);
+        EXPECT_TRUE(sameSet(ids(filters), expected));
     }
 }
 
@@ -316,9 +318,9 @@ TEST_P(LabelSearchTest, ActiveLabelsHideShippedCancelledAndDeboned)
 
     LabelFilters filters = base();
     filters.etiquetasAtivas = true;
-    EXPECT_EQ(ids(filters), std::set<qint64>({active}));
+    EXPECT_TRUE(sameSet(ids(filters), std::set<qint64>({active})));
     filters.etiquetasAtivas = false;
-    EXPECT_EQ(ids(filters), std::set<qint64>({active, shipped, cancelled, deboned}));
+    EXPECT_TRUE(sameSet(ids(filters), std::set<qint64>({active, shipped, cancelled, deboned})));
 }
 
 TEST_P(LabelSearchTest, BlockingDateTakesTheWholeLastDayProductionDateItsMidnight)
@@ -338,10 +340,10 @@ TEST_P(LabelSearchTest, BlockingDateTakesTheWholeLastDayProductionDateItsMidnigh
 
     LabelFilters blocking = base();
     blocking.dataBloqueio = DateRange{Dia5, Dia5};
-    EXPECT_EQ(ids(blocking), std::set<qint64>({lateOnThe5th}));
+    EXPECT_TRUE(sameSet(ids(blocking), std::set<qint64>({lateOnThe5th})));
     LabelFilters production = base();
     production.dataProducao = DateRange{Dia5, Dia5};
-    EXPECT_EQ(ids(production), std::set<qint64>({midnight}));
+    EXPECT_TRUE(sameSet(ids(production), std::set<qint64>({midnight})));
 }
 
 TEST_P(LabelSearchTest, BlockStateAndReturnBlocks)
@@ -373,7 +375,7 @@ TEST_P(LabelSearchTest, BlockStateAndReturnBlocks)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "situacao " << c.situacao << " ativa " << c.ativa);
-        EXPECT_EQ(ids(base(), c.situacao, c.ativa), c.expected);
+        EXPECT_TRUE(sameSet(ids(base(), c.situacao, c.ativa), c.expected));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "support/ServerDatabase.h"
+#include "support/SetDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ using orbex::quality::DateRange;
 using orbex::quality::LabelFilters;
 using orbex::quality::OperacaoBloqueio;
 using Ids = std::set<qint64>;
+using orbex::test::sameSet;
 
 const char *const StatusTexts[] = {"Produzida", "Recepcionada", "Expedida",  "Vendida",   "Devolvida",
                                    "Consumida Produção", "Cancelada", "Requisitada", "Bloqueada"};
@@ -239,8 +241,7 @@ protected:
         if (c.also)
             std::erase_if(expected, [&](qint64 label) { return !c.also(label); });
         Result r = search(c.filters, c.situacao, c.ativa);
-        EXPECT_EQ(Ids(r.order.begin(), r.order.end()), expected);
-        EXPECT_EQ(r.order.size(), expected.size());
+        EXPECT_TRUE(sameSet(r.order, expected));   // a box listed twice is one extra
         EXPECT_FALSE(expected.empty()) << "a case that finds nothing proves little";
         checkRows(r, p);
         return r;
@@ -323,9 +324,13 @@ protected:
             EXPECT_EQ(id(added->value(r, 5)), op.idMotivoBloqueio);
             EXPECT_EQ(added->value(r, 6).toString(), op.observacaoParecer);
         }
-        EXPECT_EQ(released, std::multiset<qint64>(held.begin(), held.end()));
-        for (const auto &[label, box] : after.boxes)
-            EXPECT_EQ(box.bloqueado, held.count(label) ? 0 : before.boxes.at(label).bloqueado) << label;
+        EXPECT_TRUE(sameSet(released, held));
+        std::vector<std::pair<qint64, int>> flags, expectedFlags;   // (label, BLOQUEADO)
+        for (const auto &[label, box] : after.boxes) {
+            flags.emplace_back(label, box.bloqueado);
+            expectedFlags.emplace_back(label, held.count(label) ? 0 : before.boxes.at(label).bloqueado);
+        }
+        EXPECT_TRUE(sameSet(flags, expectedFlags));
 
         const QStringList rowsAfter = blockRows(blocks);
         int i = 0;
@@ -362,10 +367,13 @@ TEST_P(SeededPlantTest, SearchesMatchTheBaseTables)
     const Plant p = readPlant();
 
     // The boxes the seed's own history holds must carry the flag it gives.
+    std::vector<std::pair<qint64, int>> flags, historyFlags;   // (label, BLOQUEADO)
     for (const auto &[label, box] : p.boxes) {
         const auto h = p.latest.find(label);
-        EXPECT_EQ(box.bloqueado, h == p.latest.end() ? 0 : h->second.bloqueado) << label;
+        flags.emplace_back(label, box.bloqueado);
+        historyFlags.emplace_back(label, h == p.latest.end() ? 0 : h->second.bloqueado);
     }
+    EXPECT_TRUE(sameSet(flags, historyFlags));
 
     // The demo's places and documents: the warehouse of a shared label number
     // and its fullest product, the fullest pallet, sales order, line and
@@ -621,7 +629,7 @@ TEST_P(SeededPlantTest, BlockAndReleaseFollowTheHistory)
     LabelFilters today = warehouse;
     today.dataBloqueio = DateRange{blockedAt.date(), blockedAt.date()};
     const Result blocked = search(today, 1, 0);
-    EXPECT_EQ(Ids(blocked.order.begin(), blocked.order.end()), chosenSet);
+    EXPECT_TRUE(sameSet(Ids(blocked.order.begin(), blocked.order.end()), chosenSet));
     checkRows(blocked, p);
     for (int row = 0; row < blocked.rows->rowCount(); ++row) {
         EXPECT_EQ(blocked.rows->value(row, blocked.rows->fieldIndex(QStringLiteral("DATA_BLOQUEIO"))).toDateTime(), blockedAt);
@@ -632,7 +640,7 @@ TEST_P(SeededPlantTest, BlockAndReleaseFollowTheHistory)
     for (qint64 label : chosen)
         stillFree.erase(label);
     const Result freeNow = search(in(almox, true), 0, 0);
-    EXPECT_EQ(Ids(freeNow.order.begin(), freeNow.order.end()), stillFree);
+    EXPECT_TRUE(sameSet(Ids(freeNow.order.begin(), freeNow.order.end()), stillFree));
 
     // Two released by themselves: a release row without a block, the block open.
     labels({chosen[0], chosen[1]}, {2, 9, QStringLiteral("D"), QString(),
@@ -656,7 +664,7 @@ TEST_P(SeededPlantTest, BlockAndReleaseFollowTheHistory)
     const qint64 other = number(QStringLiteral("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM BLOQUEIO_LOTE_ENTRADA"));
     const OperacaoBloqueio liberacao{2, 11, QStringLiteral("D"), QString(),
                                      QStringLiteral("Laudo laboratorial aprovado, produto liberado."), empresa, 1, {}};
-    EXPECT_EQ(heldBy(readPlant(), {novo}), Ids(chosen.begin() + 2, chosen.end()));
+    EXPECT_TRUE(sameSet(heldBy(readPlant(), {novo}), Ids(chosen.begin() + 2, chosen.end())));
     releaseBlocks({novo}, liberacao);
     EXPECT_EQ(readPlant().latest.at(chosen[0]).bloqueio, other);
 
@@ -684,7 +692,7 @@ TEST_P(SeededPlantTest, BlockAndReleaseFollowTheHistory)
     const qint64 third = number(QStringLiteral("SELECT MAX(ID_BLOQUEIO_LOTE_ENTRADA) FROM BLOQUEIO_LOTE_ENTRADA"));
     Ids expected = held;
     expected.erase(again);
-    EXPECT_EQ(heldBy(readPlant(), {seedBlock}), expected);
+    EXPECT_TRUE(sameSet(heldBy(readPlant(), {seedBlock}), expected));
     // A return analysed in part (released, some boxes still held) goes with it.
     Ids batch{seedBlock};
     p = readPlant();

@@ -432,11 +432,10 @@ TEST_P(QualityWindow, ABlockThatFailsInItsProcedureWritesNothingAndKeepsTheTicks
         d->edtSetorResponsavel()->setText(QString::number(PlantFixture::CodigoSetor));
         d->edtMotivoBloqueio()->setText(QString::number(PlantFixture::CodigoMotivoBloqueio));
         d->Edt_NumeroDocumento()->setText(QStringLiteral("DOC-9"));
-        // From the press on: the sector's and the reason's checks, then the
-        // procedure's first statement (the block's identifier).
-        dataBase->failAtStatement(3, QStringLiteral("falha simulada"));
+        // Inside the procedure: the history rows, after the block's own row.
+        dataBase->failStatement(QStringLiteral("INSERT INTO HIST_BLOQUEIO_LOTE_ENTRADA"), QStringLiteral("falha simulada"));
         d->B_Bloquear()->click();
-        dataBase->failAtStatement(0);
+        dataBase->clearStatementFault();
     });
 
     click("B_Bloquear");
