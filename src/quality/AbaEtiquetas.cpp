@@ -275,7 +275,7 @@ void AbaEtiquetas::registraCampos()
 {
     Ui::AbaEtiquetas &u = *m_ui;
     using lookup::CodeField;
-    using lookup::CodeFieldSpec;
+    using lookup::CodeFieldSetup;
     using lookup::Refusal;
     const auto composto = [this](const QString &secao) { return [this, secao] { return statementWithCodes(secao); }; };
 
@@ -284,17 +284,17 @@ void AbaEtiquetas::registraCampos()
     // whose refusals speak for themselves.
     const auto dedicado = [&](const char *nome, const char *lista, int operador, const char *descricao,
                               const char *naoEncontrado, const QString &vazio) {
-        CodeFieldSpec spec;
-        spec.name = QLatin1String(nome);
-        spec.search = {composto(QLatin1String(lista)), 1, 2, operador, {}};
-        spec.check.sql = sql(descricao);
-        spec.check.notFound = QString::fromUtf8(naoEncontrado);
-        spec.check.refusal = Refusal::Keep;
-        spec.emptyText = vazio;
-        spec.f3ReportsFailure = false;
-        return spec;
+        CodeFieldSetup setup;
+        setup.name = QLatin1String(nome);
+        setup.search = {composto(QLatin1String(lista)), 1, 2, operador, {}};
+        setup.check.sql = sql(descricao);
+        setup.check.notFound = QString::fromUtf8(naoEncontrado);
+        setup.check.refusal = Refusal::Keep;
+        setup.emptyText = vazio;
+        setup.f3ReportsFailure = false;
+        return setup;
     };
-    CodeFieldSpec almoxarifado = dedicado("Almoxarifado", "ListaAlmoxarifado", 3, "DescricaoAlmoxarifado",
+    CodeFieldSetup almoxarifado = dedicado("Almoxarifado", "ListaAlmoxarifado", 3, "DescricaoAlmoxarifado",
                                           "Almoxarifado inválido ou não cadastrado no Sistema!", Todos);
     almoxarifado.search.before = [this] {
         if (empresa() == 0)
@@ -310,7 +310,7 @@ void AbaEtiquetas::registraCampos()
                   dedicado("LinhaProd", "ListaLinhaProd", 3, "DescricaoLinhaProd",
                            "Linha de produção inválida ou não cadastrada no Sistema!", Todas));
     // The production order's search reports its failures on F3 as the generic fields do.
-    CodeFieldSpec ordem = dedicado("OrdemProducao", "ListaOrdemProducao", 3, "DescricaoOrdemProducao",
+    CodeFieldSetup ordem = dedicado("OrdemProducao", "ListaOrdemProducao", 3, "DescricaoOrdemProducao",
                                    "Ordem de produção inválida ou não cadastrada no Sistema!", Todas);
     ordem.f3ReportsFailure = true;
     new CodeField(this, {u.edtOrdemProducao, u.btnOrdemProducao, u.txtOrdemProducao}, ordem);
@@ -341,12 +341,12 @@ void AbaEtiquetas::registraCampos()
                    {u.edtSIFOrigem, u.btnSIFOrigem, u.txtSIFOrigem, "SIFOrigem", "ListaSIFOrigem"},
                    {u.edtLoteOrigem, u.btnLoteOrigem, u.txtLoteOrigem, "LoteOrigem", "ListaLoteOrigem"}};
     for (const auto &origem : origens) {
-        CodeFieldSpec spec;
-        spec.name = QLatin1String(origem.nome);
-        spec.search.sql = composto(QLatin1String(origem.secao));
-        spec.emptyText = Todos;
-        spec.filledText = QString();
-        new CodeField(this, {origem.field, origem.button, origem.label}, spec);
+        CodeFieldSetup setup;
+        setup.name = QLatin1String(origem.nome);
+        setup.search.sql = composto(QLatin1String(origem.secao));
+        setup.emptyText = Todos;
+        setup.filledText = QString();
+        new CodeField(this, {origem.field, origem.button, origem.label}, setup);
     }
 }
 

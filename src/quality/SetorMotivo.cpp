@@ -23,33 +23,33 @@ lookup::CodeRule ativo(const QString &rotulo, AvisosCodigo avisos, const QString
             }};
 }
 
-lookup::CodeFieldSpec campo(const QString &nome, const lookup::GroupSql &lista, const QString &check,
+lookup::CodeFieldSetup campo(const QString &nome, const lookup::GroupSql &lista, const QString &check,
                             const QString &naoEncontrado, AvisosCodigo avisos, const QString &vazio)
 {
-    lookup::CodeFieldSpec spec;
-    spec.name = nome;
-    spec.search.sql = lista;
-    spec.check.sql = check;
-    spec.check.notFound = avisos == AvisosCodigo::DoCampo ? lookup::notFoundWarning(nome) : naoEncontrado;
-    spec.check.refusal = lookup::Refusal::Stay;
-    spec.emptyText = vazio;
+    lookup::CodeFieldSetup setup;
+    setup.name = nome;
+    setup.search.sql = lista;
+    setup.check.sql = check;
+    setup.check.notFound = avisos == AvisosCodigo::DoCampo ? lookup::notFoundWarning(nome) : naoEncontrado;
+    setup.check.refusal = lookup::Refusal::Stay;
+    setup.emptyText = vazio;
     // The fields with warnings of their own leave a failed F3 search to the
     // exception window, as their buttons do.
-    spec.f3ReportsFailure = avisos == AvisosCodigo::DoCampo;
-    return spec;
+    setup.f3ReportsFailure = avisos == AvisosCodigo::DoCampo;
+    return setup;
 }
 
 } // namespace
 
-lookup::CodeFieldSpec campoSetor(const QString &nome, AvisosCodigo avisos, const QString &vazio)
+lookup::CodeFieldSetup campoSetor(const QString &nome, AvisosCodigo avisos, const QString &vazio)
 {
-    lookup::CodeFieldSpec spec = campo(nome, sql("ListaSetor"), sql("Setor"),
+    lookup::CodeFieldSetup setup = campo(nome, sql("ListaSetor"), sql("Setor"),
                                        QStringLiteral("Setor Responsável inválido ou não cadastrado."), avisos, vazio);
-    spec.check.rules = {ativo(QStringLiteral("Setor Responsável"), avisos, nome)};
-    return spec;
+    setup.check.rules = {ativo(QStringLiteral("Setor Responsável"), avisos, nome)};
+    return setup;
 }
 
-lookup::CodeFieldSpec campoMotivo(const QString &nome, std::function<QString()> tipo, AvisosCodigo avisos,
+lookup::CodeFieldSetup campoMotivo(const QString &nome, std::function<QString()> tipo, AvisosCodigo avisos,
                                   const QString &vazio)
 {
     // The list offers the reasons of the operation's kind: its filter block on, the other off.
@@ -62,10 +62,10 @@ lookup::CodeFieldSpec campoMotivo(const QString &nome, std::function<QString()> 
                      true);
         return query.text();
     };
-    lookup::CodeFieldSpec spec = campo(nome, lista, sql("Motivo"),
+    lookup::CodeFieldSetup setup = campo(nome, lista, sql("Motivo"),
                                        QStringLiteral("Motivo Bloqueio inválido ou não cadastrado."), avisos, vazio);
     const QString rotulo = QStringLiteral("Motivo Bloqueio");
-    spec.check.rules = {
+    setup.check.rules = {
         ativo(rotulo, avisos, nome),
         {[tipo](const db::Query &row) { return row.value(QStringLiteral("TIPO")).toString() == tipo(); },
          [=](const db::Query &row) {
@@ -77,7 +77,7 @@ lookup::CodeFieldSpec campoMotivo(const QString &nome, std::function<QString()> 
                      + QLatin1Char('.');
          }},
     };
-    return spec;
+    return setup;
 }
 
 } // namespace orbex::quality

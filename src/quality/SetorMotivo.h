@@ -25,10 +25,10 @@ enum class AvisosCodigo {
 
 // `nome` names the field in the warnings of AvisosCodigo::DoCampo and in the
 // F3 failure message. An empty code shows `vazio`.
-lookup::CodeFieldSpec campoSetor(const QString &nome, AvisosCodigo avisos, const QString &vazio);
+lookup::CodeFieldSetup campoSetor(const QString &nome, AvisosCodigo avisos, const QString &vazio);
 // `tipo` gives the operation's kind when the field is used: "B" block
 // reasons, "D" release reasons.
-lookup::CodeFieldSpec campoMotivo(const QString &nome, std::function<QString()> tipo, AvisosCodigo avisos,
+lookup::CodeFieldSetup campoMotivo(const QString &nome, std::function<QString()> tipo, AvisosCodigo avisos,
                                   const QString &vazio);
 
 } // namespace orbex::quality

@@ -35,7 +35,7 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget *parent)
     // The company bar: an unknown company is refused and emptied; F3 runs the
     // button's search, whose refusals speak for themselves.
     u.edtEmpresa->setShowSeparator(true);
-    lookup::CodeFieldSpec empresa;
+    lookup::CodeFieldSetup empresa;
     empresa.name = QStringLiteral("Empresa");
     empresa.search = {sql("ListaEmpresa"), 1, 2, 1, {}};
     empresa.check.sql = sql("DescricaoEmpresa");

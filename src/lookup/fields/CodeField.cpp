@@ -45,11 +45,11 @@ QString codeText(const QVariant &value)
     }
 }
 
-CodeField::CodeField(QObject *owner, const CodeControls &controls, CodeFieldSpec spec)
-    : QObject(owner), m_controls(controls), m_edit(controls.edit), m_spec(std::move(spec))
+CodeField::CodeField(QObject *owner, const CodeControls &controls, CodeFieldSetup setup)
+    : QObject(owner), m_controls(controls), m_edit(controls.edit), m_setup(std::move(setup))
 {
-    require(m_controls.edit, "edit", m_spec.name);
-    require(m_controls.button, "button", m_spec.name);
+    require(m_controls.edit, "edit", m_setup.name);
+    require(m_controls.button, "button", m_setup.name);
     QAbstractButton *button = m_controls.button;
     connect(button, &QAbstractButton::clicked, this, ui::guarded(button, [this] { search(); }));
     ui::onExit(m_controls.edit, [this] { check(); });
@@ -92,7 +92,7 @@ void CodeField::showEmpty()
 {
     setId(0);
     if (m_controls.description)
-        m_controls.description->setText(m_spec.emptyText);
+        m_controls.description->setText(m_setup.emptyText);
 }
 
 void CodeField::clear()
@@ -107,7 +107,7 @@ void CodeField::refuse(const QString &warning)
     setId(0);
     if (m_controls.description)
         m_controls.description->clear();
-    if (m_spec.check.refusal == Refusal::Empty)
+    if (m_setup.check.refusal == Refusal::Empty)
         m_controls.edit->clear();
     emit checked();
     if (ui::canTakeFocus(m_controls.edit))
@@ -129,13 +129,13 @@ bool CodeField::check()
     const QString text = m_controls.edit->text().trimmed();
     const bool filled = !text.isEmpty() && text != QLatin1String("0");
     bool found = false;
-    if (!filled || (m_spec.check.skip && m_spec.check.skip())) {
+    if (!filled || (m_setup.check.skip && m_setup.check.skip())) {
         showEmpty();
-    } else if (m_spec.check.sql.isEmpty()) {
-        if (m_spec.filledText && m_controls.description)
-            m_controls.description->setText(*m_spec.filledText);
+    } else if (m_setup.check.sql.isEmpty()) {
+        if (m_setup.filledText && m_controls.description)
+            m_controls.description->setText(*m_setup.filledText);
     } else {
-        const CodeCheck &rule = m_spec.check;
+        const CodeCheck &rule = m_setup.check;
         const qint64 typed = code();
         db::Query query(QStringLiteral("Data_Base"));
         query.setText(rule.sql.text());
@@ -175,18 +175,18 @@ bool CodeField::check()
 
 void CodeField::search()
 {
-    const QString sql = m_spec.search.sql.text();
+    const QString sql = m_setup.search.sql.text();
     if (sql.isEmpty() || !m_controls.button->isEnabled())
         return;
-    if (m_spec.search.before)
-        m_spec.search.before();
+    if (m_setup.search.before)
+        m_setup.search.before();
     QLineEdit *edit = m_controls.edit;
     edit->setFocus(Qt::OtherFocusReason);
     // The field the user was in may refuse to be left (its exit check
     // failed): then there is no search.
     if (edit->window()->focusWidget() != edit)
         throw ui::SilentAbort();
-    const CodeSearch &s = m_spec.search;
+    const CodeSearch &s = m_setup.search;
     const QVariant chosen =
         F_PesquisaGlobal5()->Open(sql, s.resultField, s.defaultField, s.defaultOperator, pgWordSearch, QString());
     if (chosen.isNull())
@@ -199,14 +199,14 @@ void CodeField::searchFromKey()
 {
     if (!m_controls.button->isEnabled())
         return;
-    if (!m_spec.f3ReportsFailure) {
+    if (!m_setup.f3ReportsFailure) {
         ui::guard(m_controls.edit, [this] { search(); });
         return;
     }
     try {
         search();
     } catch (...) {
-        ui::error(QStringLiteral("Falha na pesquisa do Campo (") + m_spec.name + QStringLiteral(")."));
+        ui::error(QStringLiteral("Falha na pesquisa do Campo (") + m_setup.name + QStringLiteral(")."));
     }
 }
 

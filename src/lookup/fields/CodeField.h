@@ -99,7 +99,7 @@ struct CodeCheck {
     std::function<bool()> skip;                       // true: treated as an empty code (nothing to check against)
 };
 
-struct CodeFieldSpec {
+struct CodeFieldSetup {
     QString name;                  // the field's name in the F3 failure message: "Falha na pesquisa do Campo (name)."
     CodeSearch search;
     CodeCheck check;
@@ -117,7 +117,7 @@ class CodeField : public QObject {
 public:
     // Wires the controls (button click, exit check, F3). Throws
     // std::logic_error when a control is missing.
-    CodeField(QObject *owner, const CodeControls &controls, CodeFieldSpec spec);
+    CodeField(QObject *owner, const CodeControls &controls, CodeFieldSetup setup);
     // The edit's exit check goes with the field.
     ~CodeField() override;
 
@@ -126,7 +126,7 @@ public:
     // The search, as the button runs it.
     void search();
     // F3's path: the search unless the button is disabled, a failure reported
-    // as the spec says.
+    // as the field is set up.
     void searchFromKey();
 
     // The typed code as a whole number; 0 for none.
@@ -140,7 +140,7 @@ public:
     void clear();
 
     const CodeControls &controls() const { return m_controls; }
-    const CodeFieldSpec &spec() const { return m_spec; }
+    const CodeFieldSetup &setup() const { return m_setup; }
 
 signals:
     // After every check, found or not: id() and description() tell the result.
@@ -157,7 +157,7 @@ private:
 
     CodeControls m_controls;
     QPointer<QLineEdit> m_edit;   // the edit may go first, with its window
-    CodeFieldSpec m_spec;
+    CodeFieldSetup m_setup;
     qint64 m_id = 0;
 };
 

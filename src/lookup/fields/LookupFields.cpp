@@ -45,21 +45,21 @@ CodeControls LookupFields::controlsFor(const QString &suffix) const
             child<QLabel>(m_window, QStringLiteral("txt") + suffix)};
 }
 
-CodeFieldSpec LookupFields::specFor(const LookupGroup &group) const
+CodeFieldSetup LookupFields::setupFor(const LookupGroup &group) const
 {
-    CodeFieldSpec spec;
-    spec.name = group.suffix;
-    spec.search.sql = group.listSql;
-    spec.check.sql = group.descriptionSql;
-    spec.check.notFound = notFoundWarning(group.suffix);
-    spec.emptyText =
+    CodeFieldSetup setup;
+    setup.name = group.suffix;
+    setup.search.sql = group.listSql;
+    setup.check.sql = group.descriptionSql;
+    setup.check.notFound = notFoundWarning(group.suffix);
+    setup.emptyText =
         m_mode == LookupMode::Filters ? placeholderFor(QStringLiteral("txt") + group.suffix) : QString();
-    return spec;
+    return setup;
 }
 
-CodeField &LookupFields::add(const QString &suffix, const CodeFieldSpec &spec)
+CodeField &LookupFields::add(const QString &suffix, const CodeFieldSetup &setup)
 {
-    auto *field = new CodeField(this, controlsFor(suffix), spec);
+    auto *field = new CodeField(this, controlsFor(suffix), setup);
     m_fields.insert(suffix, field);
     return *field;
 }

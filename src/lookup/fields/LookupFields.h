@@ -50,11 +50,11 @@ public:
     LookupFields(QWidget *window, LookupMode mode);
 
     // The group's field, wired. Throws std::logic_error when a control is missing.
-    CodeField &addGroup(const LookupGroup &group) { return add(group.suffix, specFor(group)); }
-    // A group with a spec of its own, usually specFor's with rules added.
-    CodeField &add(const QString &suffix, const CodeFieldSpec &spec);
+    CodeField &addGroup(const LookupGroup &group) { return add(group.suffix, setupFor(group)); }
+    // A group with a setup of its own, usually setupFor's with rules added.
+    CodeField &add(const QString &suffix, const CodeFieldSetup &setup);
     // What a group gets: the registry's warning, placeholder and F3 report.
-    CodeFieldSpec specFor(const LookupGroup &group) const;
+    CodeFieldSetup setupFor(const LookupGroup &group) const;
 
     // A registered group's field; throws std::logic_error when there is none.
     CodeField &field(const QString &suffix) const;

@@ -333,16 +333,16 @@ TEST_P(LookupFieldsTest, ACodeFieldRefusesByItsRulesInOrderEachTheWayItSays)
     server->db->executeDirect(QStringLiteral("INSERT INTO SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO) "
                                              "VALUES (42, 6, 'Expedição', 0)"));
     const QString documento = QStringLiteral("Documento");
-    lookup::CodeFieldSpec spec;
-    spec.name = documento;
-    spec.search.sql = QStringLiteral("SELECT NADA FROM TABELA_QUE_NAO_EXISTE");
-    spec.check.sql = QStringLiteral("SELECT DESCRICAO, ID_SETOR_INDUSTRIA AS SEQUENCIAL, ATIVO FROM SETOR_INDUSTRIA "
+    lookup::CodeFieldSetup setup;
+    setup.name = documento;
+    setup.search.sql = QStringLiteral("SELECT NADA FROM TABELA_QUE_NAO_EXISTE");
+    setup.check.sql = QStringLiteral("SELECT DESCRICAO, ID_SETOR_INDUSTRIA AS SEQUENCIAL, ATIVO FROM SETOR_INDUSTRIA "
                                     "WHERE CODIGO_SETOR = :CHAVE");
-    spec.check.notFound = QStringLiteral("não cadastrado");
-    spec.check.rules = {{[](const db::Query &row) { return row.value(QStringLiteral("ATIVO")).toInt() == 1; },
+    setup.check.notFound = QStringLiteral("não cadastrado");
+    setup.check.rules = {{[](const db::Query &row) { return row.value(QStringLiteral("ATIVO")).toInt() == 1; },
                          [](const db::Query &row) { return row.value(QStringLiteral("DESCRICAO")).toString() + " inativo"; }}};
-    spec.emptyText = QStringLiteral("<Todos>");
-    spec.f3ReportsFailure = false;
+    setup.emptyText = QStringLiteral("<Todos>");
+    setup.f3ReportsFailure = false;
     struct Case {
         lookup::Refusal refusal;
         const char *typed;
@@ -357,8 +357,8 @@ TEST_P(LookupFieldsTest, ACodeFieldRefusesByItsRulesInOrderEachTheWayItSays)
                           Case{lookup::Refusal::Keep, "4", "", "Qualidade", "4", 41, false},
                           Case{lookup::Refusal::Keep, "0", "", "<Todos>", "0", 0, false}}) {
         SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(int(c.refusal)));
-        spec.check.refusal = c.refusal;
-        lookup::CodeField field(&w, {w.edt(documento), w.btn(documento), w.txt(documento)}, spec);
+        setup.check.refusal = c.refusal;
+        lookup::CodeField field(&w, {w.edt(documento), w.btn(documento), w.txt(documento)}, setup);
         messages.clear();
         enter(documento, QLatin1String(c.typed));
         EXPECT_EQ(messages.texts(), c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
@@ -371,7 +371,7 @@ TEST_P(LookupFieldsTest, ACodeFieldRefusesByItsRulesInOrderEachTheWayItSays)
     }
 
     // Its F3 leaves a failure to the exception window, as its button does.
-    lookup::CodeField field(&w, {w.edt(documento), w.btn(documento), w.txt(documento)}, spec);
+    lookup::CodeField field(&w, {w.edt(documento), w.btn(documento), w.txt(documento)}, setup);
     messages.clear();
     w.edt(documento)->setFocus();
     press(Qt::Key_F3);
