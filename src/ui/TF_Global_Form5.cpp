@@ -33,7 +33,9 @@ void TF_Global_Form5::addToolBarButton(QAbstractButton *button)
     // buttons must not cap the bar below the exit button's icon and caption.
     button->setSizePolicy(button->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+    // Navy and bold while it can be pressed; a disabled button must look so.
+    button->setStyleSheet(QStringLiteral("QAbstractButton { color: navy; font-weight: bold; }"
+                                         " QAbstractButton:disabled { color: gray; }"));
     if (auto *tool = qobject_cast<QToolButton *>(button))
         tool->setAutoRaise(true);
 }
