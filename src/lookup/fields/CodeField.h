@@ -140,7 +140,6 @@ public:
     void clear();
 
     const CodeControls &controls() const { return m_controls; }
-    const CodeFieldSetup &setup() const { return m_setup; }
 
 signals:
     // After every check, found or not: id() and description() tell the result.

@@ -42,7 +42,6 @@ public:
     // The fields' colour follows whether they take typing.
     void colore() const;
 
-    QCheckBox *caixa() const { return m_ligado; }
 
 signals:
     // The user switched the filter (on or off), after the fields followed.
