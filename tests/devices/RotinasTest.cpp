@@ -3,6 +3,7 @@
 // each conversion of the record's fields.
 #include "devices/Rotinas.h"
 #include "db/Query.h"
+#include "server/SeedTerminais.h"
 #include "support/ServerDatabase.h"
 
 #include <gtest/gtest.h>
@@ -332,8 +333,11 @@ TEST_P(Rotinas, DemoPlantTerminals)
     CarregarParametrizacaoPerifericoItem(2, QStringLiteral("DESOSSA01"), qint32(named), p);
     EXPECT_EQ(p.balancaComunicacao, QStringLiteral("I"));
     EXPECT_EQ(p.balancaIpPorta, 40001);
-    CarregarParametrizacaoPeriferico(1, QStringLiteral("QUALIDADE01"), p);
-    EXPECT_TRUE(p.Parametrizado);
+    for (const qint32 company : {1, 2}) {
+        CarregarParametrizacaoPeriferico(company, QLatin1String(orbex::server::seeding::kTerminalDemonstracao), p);
+        EXPECT_TRUE(p.Parametrizado) << company;
+        EXPECT_EQ(p.TipoLeitor, QStringLiteral("L"));
+    }
 }
 
 QC_INSTANTIATE_ENGINES(Rotinas);
