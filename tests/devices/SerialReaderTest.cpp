@@ -39,6 +39,7 @@ TEST(PortSettingsFile, MissingFileKeepsTheDesignValues)
     EXPECT_EQ(s.parity, QSerialPort::NoParity);
     EXPECT_EQ(s.stopBits, QSerialPort::OneStop);
     EXPECT_EQ(s.flowControl, QSerialPort::HardwareControl);
+    EXPECT_TRUE(s == PortSettings{});
 }
 
 TEST(PortSettingsFile, ReadsEachKey)
@@ -70,14 +71,7 @@ TEST(PortSettingsFile, ReadsEachKey)
          [](const PortSettings &s) { EXPECT_EQ(s.baudRate, 9600); }},
         {"unknown values keep the design values",
          "[ComPort2]\nBaudRate=12345\nDataBits=9\nParity=Maybe\nStopBits=3\nFlowControl=Custom\nPort=\n",
-         [](const PortSettings &s) {
-             EXPECT_EQ(s.port, QStringLiteral("COM1"));
-             EXPECT_EQ(s.baudRate, 9600);
-             EXPECT_EQ(s.dataBits, QSerialPort::Data8);
-             EXPECT_EQ(s.parity, QSerialPort::NoParity);
-             EXPECT_EQ(s.stopBits, QSerialPort::OneStop);
-             EXPECT_EQ(s.flowControl, QSerialPort::HardwareControl);
-         }},
+         [](const PortSettings &s) { EXPECT_TRUE(s == PortSettings{}); }},
         {"another section is not the reader's", "[ComPort1]\nPort=COM7\n[ComPort2]\nDataBits=6\n",
          [](const PortSettings &s) {
              EXPECT_EQ(s.port, QStringLiteral("COM1"));

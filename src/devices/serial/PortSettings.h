@@ -22,6 +22,8 @@ struct PortSettings {
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
     QSerialPort::FlowControl flowControl = QSerialPort::HardwareControl;
+
+    bool operator==(const PortSettings &) const = default;
 };
 
 // The settings of `section` in the INI file at `path`. A missing file, key
