@@ -5,6 +5,7 @@
 #include "devices/serial/PortSettings.h"
 #include "devices/serial/SerialReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -83,6 +84,17 @@ TEST(PortSettingsFile, ReadsEachKey)
         QTemporaryDir dir;
         c.check(readPortSettings(iniWith(dir, c.ini)));
     }
+}
+
+TEST(PortSettingsFile, TheReadersFileIsInTheWorkingDirectory)
+{
+    QTemporaryDir dir;
+    iniWith(dir, "[ComPort2]\nPort=/dev/ttyACM0\n");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const PortSettings s = readPortIni();
+    QDir::setCurrent(before);
+    EXPECT_EQ(s.port, QStringLiteral("/dev/ttyACM0"));
 }
 
 TEST(PortSettingsFile, WindowsPortNamesAreSerialDevices)

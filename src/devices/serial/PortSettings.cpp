@@ -2,6 +2,7 @@
 
 #include "data/IniFile.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
@@ -73,6 +74,11 @@ PortSettings readPortSettings(const QString &path, const QString &section)
     settings.parity = choose(value("Parity"), kParity).value_or(settings.parity);
     settings.flowControl = choose(value("FlowControl"), kFlowControl).value_or(settings.flowControl);
     return settings;
+}
+
+PortSettings readPortIni()
+{
+    return readPortSettings(QDir::current().filePath(QLatin1String(kPortIni)));
 }
 
 QString serialDevice(const QString &port)

@@ -32,6 +32,9 @@ struct PortSettings {
 // value (its details are not stored in the file).
 PortSettings readPortSettings(const QString &path, const QString &section = QLatin1String(kPortIniSection));
 
+// The reader's own file: PORT.INI in the working directory, section ComPort2.
+PortSettings readPortIni();
+
 // The device of a port name: a Windows name "COMn" (also "\\.\COMn") is the
 // n-th serial device, /dev/ttyS(n-1); any other name (a device path such as
 // /dev/ttyUSB0) stands as it is.
