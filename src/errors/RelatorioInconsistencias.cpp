@@ -139,7 +139,7 @@ void rodape(Folha &folha, const QDateTime &emissao, int pagina)
     const QFont font = arial(9);
     folha.texto(0, y + 0.8, 120, 4, QStringLiteral("Orbex - Sistemas Corporativos - RB"), font);
     folha.texto(138.4, y + 0.8, 40, 4,
-                QStringLiteral("Emissão: ") + emissao.toString(ui::shortDateFormat() + QStringLiteral(" HH:mm:ss")),
+                QStringLiteral("Emissão: ") + emissao.toString(ui::shortDateFormat() + QStringLiteral(" HH:mm")),
                 font);
     folha.texto(178.9, y + 0.8, w - 178.9, 4, QStringLiteral("Pag.:"), font);
     folha.texto(178.9, y + 0.8, w - 178.9, 4, QString::number(pagina), font, Qt::AlignRight);

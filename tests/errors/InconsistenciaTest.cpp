@@ -226,7 +226,7 @@ TEST_P(Inconsistencias, TheReportPrintsEveryRowWithItsWholeTextOverSeveralPages)
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     EXPECT_TRUE(text.contains(hoje + QStringLiteral(" a ") + hoje));
     for (const char *heading : {"Empresa:", "Período:", "Chave", "Espécie", "Documento", "Descrição",
-                                "Orbex - Sistemas Corporativos - RB", "Emissão: 15/12/2026 09:30:05"})
+                                "Orbex - Sistemas Corporativos - RB", "Emissão: 15/12/2026 09:30"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(heading))) << heading;
     for (int page = 1; page <= paginas; ++page)
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pag\\.:\\s+%1\\b").arg(page)))) << page;
