@@ -1,6 +1,7 @@
 // The accounting path of the error window, the inconsistency list and its
 // printed report, on both engines.
 
+#include "ErrorWindowFixture.h"
 #include "db/Query.h"
 #include "errors/RelatorioInconsistencias.h"
 #include "errors/TF_Erro.h"
@@ -59,21 +60,14 @@ struct Visto {
     QString mensagem;            // and its text
 };
 
-class Inconsistencias : public test::EngineTest {
+class Inconsistencias : public test::ErrorWindowOnServerBase {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        ErrorWindowOnServerBase::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        server = std::make_unique<test::ServerDatabase>(engine());   // the module's "Data_Base"
         server->db->executeDirect(QStringLiteral("INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Modelo')"));
-        errors::createErrorWindow();
-    }
-    void TearDown() override
-    {
-        errors::freeErrorWindow();
-        server.reset();
     }
 
     void pendente(int chave, const QString &descricao, const QString &usuario = {})
@@ -127,7 +121,6 @@ protected:
         return visto;
     }
 
-    std::unique_ptr<test::ServerDatabase> server;
     ui::ScriptedMessages messages;
 };
 
