@@ -1,6 +1,8 @@
 #include "errors/TF_Erro.h"
 
 #include "db/Query.h"
+#include "errors/InconsistenciaContabil.h"
+#include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "ui/Guard.h"
 #include "ui/SharedWindow.h"
 #include "ui/SilentAbort.h"
@@ -9,6 +11,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
@@ -62,12 +66,63 @@ void TF_Erro::Translate(QObject *Sender, const std::exception &E)
     }
     QScopedValueRollback<bool> busy(m_translating, true);
     const QString message = QString::fromUtf8(E.what());
-    // Messages of the server's online accounting ("CTB_ONLINE") are to list
-    // the accounting inconsistencies instead; until that list joins the
-    // module they are shown like any other error.
-    sMensagemTecnica = message;
-    m_ui->Memo1->setPlainText(userMessage(message));
+    // A failure of the server's online accounting: its inconsistencies, not
+    // its message, are what the user needs to see.
+    if (message.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive)) {
+        contabilizacaoOnline();
+        return;
+    }
+    mostraMensagem(message);
+}
+
+void TF_Erro::mostraMensagem(const QString &rawMessage)
+{
+    sMensagemTecnica = rawMessage;
+    m_ui->Memo1->setPlainText(userMessage(rawMessage));
     showAboveActiveWindow();
+}
+
+void TF_Erro::contabilizacaoOnline()
+{
+    try {
+        GravaInconsistencia();
+    } catch (const std::exception &error) {
+        // Nothing was listed: the server keeps its inconsistencies for the
+        // next time rather than forgetting what nobody saw.
+        mostraMensagem(QString::fromUtf8(error.what()));
+        return;
+    }
+    std::exception_ptr falhaLista;
+    try {
+        QPointer<TF_ProcessarContabilizacaoInconsistencia> janela =
+            new TF_ProcessarContabilizacaoInconsistencia(activeOwner());
+        const auto libera = qScopeGuard([&janela] { delete janela.data(); });
+        janela->Q_Inconsistencia->close();
+        janela->Q_Inconsistencia->open();
+        if (!janela->Q_Inconsistencia->isEmpty())
+            janela->exec();
+    } catch (...) {
+        falhaLista = std::current_exception();
+    }
+    // Whatever happened to the list, the server's state and the list are
+    // reset; a reset that fails is told, never left unsaid.
+    std::exception_ptr falhaZera;
+    try {
+        ZeraInconsistencia();
+    } catch (...) {
+        falhaZera = std::current_exception();
+    }
+    for (const std::exception_ptr &falha : {falhaLista, falhaZera}) {
+        if (!falha)
+            continue;
+        try {
+            std::rethrow_exception(falha);
+        } catch (const std::exception &error) {
+            mostraMensagem(QString::fromUtf8(error.what()));
+        } catch (...) {
+            mostraMensagem(QStringLiteral("Erro desconhecido."));
+        }
+    }
 }
 
 QString TF_Erro::userMessage(const QString &rawMessage)
@@ -86,13 +141,17 @@ QString TF_Erro::userMessage(const QString &rawMessage)
 // Modal above the window the user is working in - a dialog or a search
 // window may be open - and back to no owner afterwards, so that the
 // module-wide window never goes down with a window it was shown over.
-void TF_Erro::showAboveActiveWindow()
+QWidget *TF_Erro::activeOwner() const
 {
     QWidget *owner = QApplication::activeModalWidget();
     if (!owner)
         owner = QApplication::activeWindow();
-    if (owner == this)
-        owner = nullptr;
+    return owner == this ? nullptr : owner;
+}
+
+void TF_Erro::showAboveActiveWindow()
+{
+    QWidget *owner = activeOwner();
     const Qt::WindowFlags flags = windowFlags();
     setParent(owner, flags);
     QPointer<TF_Erro> self = this;

@@ -15,6 +15,15 @@ namespace orbex::errors {
 // open, and keeps the raw text for support staff, who copy both from the
 // memo's context menu. One instance lives from the module's start-up to
 // LibExit, hidden between errors.
+//
+// An error of the server's online accounting (its text holds "CTB_ONLINE",
+// in capitals, anywhere) takes the accounting path instead: the server
+// records its inconsistencies (grava_inconsistencia), the window
+// "Inconsistências Contábeis" lists them - shown only when there are any -
+// and is released, and then, in every case, the server's state and the list
+// are reset (zera_inconsistencia). A failure of the list or of the reset is
+// shown in this window like any other error; when the recording itself
+// fails, that failure is shown and nothing is reset.
 class TF_Erro : public QDialog {
     Q_OBJECT
 public:
@@ -42,6 +51,12 @@ private:
     // The server's text for a raw message; the raw message itself when the
     // server cannot be asked (connection lost, no data module yet).
     static QString userMessage(const QString &rawMessage);
+    // The ordinary path: the server's text shown, the raw one kept.
+    void mostraMensagem(const QString &rawMessage);
+    // The accounting path.
+    void contabilizacaoOnline();
+    // The window the user is working in (a dialog, a search window...).
+    QWidget *activeOwner() const;
     void showAboveActiveWindow();
 
     std::unique_ptr<Ui::TF_Erro> m_ui;

@@ -12,7 +12,10 @@ namespace {
 
 // The session's private tables, the same on both engines: the IN-list
 // CLAUSULA_IN (two workstations ticking rows under one key never see each
-// other's rows) and the host's hand-over rows ORBEX_SESSION.
+// other's rows), the host's hand-over rows ORBEX_SESSION and the accounting
+// inconsistency list INCONSISTENCIA_CONTABILIZACAO (filled by
+// grava_inconsistencia, shown and emptied by the error window: one
+// workstation's reset never empties another's list).
 const char *const sqliteSession =
     "PRAGMA case_sensitive_like = ON;"
     "PRAGMA foreign_keys = ON;"
@@ -20,7 +23,10 @@ const char *const sqliteSession =
     "  CHAVE INTEGER NOT NULL, NUMERO NUMERIC, CARACTER VARCHAR(4000), DATA TIMESTAMP);"
     "CREATE INDEX IF NOT EXISTS temp.CLAUSULA_IN_CHAVE ON CLAUSULA_IN (CHAVE, NUMERO);"
     "CREATE TEMP TABLE IF NOT EXISTS ORBEX_SESSION ("
-    "  NAME VARCHAR(100) NOT NULL, C_VALUE VARCHAR(4000), N_VALUE NUMERIC);";
+    "  NAME VARCHAR(100) NOT NULL, C_VALUE VARCHAR(4000), N_VALUE NUMERIC);"
+    "CREATE TEMP TABLE IF NOT EXISTS INCONSISTENCIA_CONTABILIZACAO ("
+    "  CODIGO_EMPRESA INTEGER, DATA TIMESTAMP, CHAVE INTEGER, ESPECIE VARCHAR(30), DOCUMENTO VARCHAR(30),"
+    "  DESCRICAO_ERRO VARCHAR(4000), USUARIO VARCHAR(30));";
 
 // Checked first so that a second preparation raises no notice.
 const char *const postgresSession =
@@ -33,6 +39,11 @@ const char *const postgresSession =
     "  IF to_regclass('pg_temp.orbex_session') IS NULL THEN"
     "    CREATE TEMP TABLE orbex_session ("
     "      name varchar(100) NOT NULL, c_value varchar(4000), n_value numeric);"
+    "  END IF;"
+    "  IF to_regclass('pg_temp.inconsistencia_contabilizacao') IS NULL THEN"
+    "    CREATE TEMP TABLE inconsistencia_contabilizacao ("
+    "      codigo_empresa numeric(18,0), data timestamp(0), chave numeric(18,0), especie varchar(30),"
+    "      documento varchar(30), descricao_erro varchar(4000), usuario varchar(30));"
     "  END IF;"
     "END $$";
 

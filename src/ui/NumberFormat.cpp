@@ -5,6 +5,10 @@ namespace orbex::ui {
 NumberFormat NumberFormat::parse(const QString &pattern)
 {
     NumberFormat format;
+    qsizetype start = 0;
+    while (start < pattern.size() && !QStringLiteral("#0,.").contains(pattern[start]))
+        ++start;
+    format.prefix = pattern.left(start);
     format.grouped = pattern.contains(QLatin1Char(','));
     const qsizetype point = pattern.indexOf(QLatin1Char('.'));
     if (point >= 0) {
@@ -19,6 +23,8 @@ QString NumberFormat::spreadsheetPattern() const
     QString pattern = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
     if (decimals > 0)
         pattern += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    if (!prefix.isEmpty())
+        pattern = QLatin1Char('"') + QString(prefix).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"') + pattern;
     return pattern;
 }
 
@@ -26,7 +32,7 @@ QString formatNumber(double value, NumberFormat format, const QLocale &locale)
 {
     QLocale shown = locale;
     shown.setNumberOptions(format.grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
-    return shown.toString(value, 'f', format.decimals);
+    return format.prefix + shown.toString(value, 'f', format.decimals);
 }
 
 QString formatNumber(double value, const QString &pattern, const QLocale &locale)

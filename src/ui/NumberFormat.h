@@ -4,7 +4,8 @@
 // "###,###,##0.00", "##,###,##0.000"): a ',' anywhere asks for thousands
 // separators, the digits after '.' give the decimals. Separators are the
 // workstation's (QLocale()); tests pin pt_BR, where 12.5 with ",0.000" reads
-// "12,500" and 1234 with ",0" reads "1.234".
+// "12,500" and 1234 with ",0" reads "1.234". Text before the number part
+// is written as it stands: "Total:,0" reads "Total:1.234".
 
 #include <QLocale>
 #include <QString>
@@ -14,6 +15,8 @@ namespace orbex::ui {
 struct NumberFormat {
     bool grouped = false;
     int decimals = 0;
+    // Text written before the number ("Total:" of "Total:,0").
+    QString prefix;
 
     static NumberFormat parse(const QString &pattern);
     // The same format in a spreadsheet's notation ("#,##0.000"), separators

@@ -1,3 +1,4 @@
+#include "ErrorWindowFixture.h"
 #include "errors/TF_Erro.h"
 #include "support/Screenshots.h"
 #include "support/ServerDatabase.h"
@@ -65,22 +66,8 @@ protected:
     ui::ScriptedMessages messages;
 };
 
-class ErrorWindowOnServer : public test::EngineTest {
+class ErrorWindowOnServer : public test::ErrorWindowOnServerBase {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
-        server = std::make_unique<test::ServerDatabase>(engine());   // the module's "Data_Base"
-        errors::createErrorWindow();
-    }
-    void TearDown() override
-    {
-        errors::freeErrorWindow();
-        server.reset();
-    }
-
     void addTranslation(int order, const QString &pattern, const QString &message)
     {
         db::Query insert(server->db.get());
@@ -90,8 +77,6 @@ protected:
         insert.param(QStringLiteral("M")).setAsString(message);
         insert.execSql();
     }
-
-    std::unique_ptr<test::ServerDatabase> server;
 };
 
 TEST_P(ErrorWindowOnServer, ShowsTheServersTextAndKeepsTheRawOne)

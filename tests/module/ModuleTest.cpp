@@ -148,10 +148,36 @@ TEST_P(ModuleLifecycle, TheSearchDialogsAndTheErrorWindowLiveFromStartUpToLibExi
     EXPECT_NE(lookup::F_PesquisaGlobal5(), nullptr);
     EXPECT_NE(lookup::F_PesquisaGlobal2(), nullptr);
     EXPECT_NE(lookup::F_PesquisaGlobal(), nullptr);
+    EXPECT_NE(lookup::F_PesquisaGlobal5Report(), nullptr);
     EXPECT_NE(errors::F_Erro(), nullptr);
     module::libExit();
     EXPECT_THROW(lookup::F_PesquisaGlobal5(), std::logic_error);
+    EXPECT_THROW(lookup::F_PesquisaGlobal5Report(), std::logic_error);
     EXPECT_EQ(errors::F_Erro(), nullptr);
+}
+
+TEST_P(ModuleLifecycle, AfterDBSyncAnAccountingErrorListsTheSessionsInconsistencies)
+{
+    module::dbSync(&handle);
+    testDb().executeDirect(QStringLiteral(
+        "INSERT INTO INCONSISTENCIA_CONTABIL_PENDENTE (USUARIO, CODIGO_EMPRESA, CHAVE, ESPECIE, DESCRICAO_ERRO) "
+        "SELECT db_user(), 1, 10, 'NF-e', 'Conta contábil não parametrizada'"));
+    QList<QPointer<QWidget>> shown;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+            shown << modal;
+            modal->close();
+        }
+    });
+    closer.start();
+    ui::reportException(nullptr, std::runtime_error("ORA-20001: CTB_ONLINE - falha na contabilização"));
+    closer.stop();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().isNull());   // the list, released by the error window
+    EXPECT_EQ(test::count(testDb(), QStringLiteral("SELECT COUNT(*) FROM INCONSISTENCIA_CONTABIL_PENDENTE")), 0);
+    EXPECT_EQ(test::count(testDb(), QStringLiteral("SELECT COUNT(*) FROM INCONSISTENCIA_CONTABILIZACAO")), 0);
 }
 
 TEST_P(ModuleLifecycle, DBSyncLetsADatabaseErrorThrough)

@@ -95,6 +95,8 @@ const Case kCases[] = {
     {"farm of an unknown lot", "SELECT propriedade_rural_lote_cidade(31) AS R", std::nullopt},
     {"database user in capitals", "SELECT CASE WHEN db_user() = UPPER(db_user()) AND LENGTH(db_user()) > 0 THEN 'ok' END AS R", QStringLiteral("ok")},
     {"language settings", "SELECT set_nls_parameters() AS R", QStringLiteral("0")},
+    {"nothing pending to record", "SELECT grava_inconsistencia() AS R", QStringLiteral("0")},
+    {"nothing pending to forget", "SELECT zera_inconsistencia() AS R", QStringLiteral("0")},
 };
 
 TEST_P(RoutinesTest, GiveTheSameResultsOnBothEngines)
@@ -186,6 +188,23 @@ TEST_P(RoutinesTest, InconsistenciesAreRecordedAndClearedForTheSessionUser)
     EXPECT_EQ(orbex::test::count(db(), QStringLiteral("SELECT COUNT(*) AS N FROM INCONSISTENCIA_CONTABILIZACAO")), 2);
     EXPECT_EQ(scalar(db(), QStringLiteral("SELECT zera_inconsistencia() AS R")).toInt(), 2);
     EXPECT_EQ(orbex::test::count(db(), QStringLiteral("SELECT COUNT(*) AS N FROM INCONSISTENCIA_CONTABIL_PENDENTE")), 1);
+}
+
+TEST_P(RoutinesTest, TheInconsistencyListBelongsToEachSession)
+{
+    // Two workstations under one database user: one resets (the error
+    // window's reset: zera_inconsistencia and the emptying of the list)
+    // while the other still shows its list.
+    auto other = server_->another(QStringLiteral("Other"));
+    db().executeDirect(QStringLiteral(
+        "INSERT INTO INCONSISTENCIA_CONTABIL_PENDENTE (USUARIO, CODIGO_EMPRESA, CHAVE, ESPECIE, DESCRICAO_ERRO) "
+        "SELECT db_user(), 1, 10, 'NF-e', 'Conta contábil não parametrizada'"));
+    EXPECT_EQ(scalar(db(), QStringLiteral("SELECT grava_inconsistencia() AS R")).toInt(), 1);
+    EXPECT_EQ(scalar(*other, QStringLiteral("SELECT grava_inconsistencia() AS R")).toInt(), 1);
+    other->executeDirect(QStringLiteral("SELECT zera_inconsistencia()"));
+    other->executeDirect(QStringLiteral("DELETE FROM INCONSISTENCIA_CONTABILIZACAO"));
+    EXPECT_EQ(orbex::test::count(*other, QStringLiteral("SELECT COUNT(*) AS N FROM INCONSISTENCIA_CONTABILIZACAO")), 0);
+    EXPECT_EQ(orbex::test::count(db(), QStringLiteral("SELECT COUNT(*) AS N FROM INCONSISTENCIA_CONTABILIZACAO")), 1);
 }
 
 QC_INSTANTIATE_ENGINES(RoutinesTest);

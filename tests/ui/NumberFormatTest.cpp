@@ -27,6 +27,7 @@ TEST(NumberFormat, WindowPatternsWithTheWorkstationsSeparators)
         {-1234.5, "##,###,##0.000", "-1.234,500", "#,##0.000"},
         {1234.5, "0.00", "1234,50", "0.00"},
         {0.0005, ",0.000", "0,001", "#,##0.000"},
+        {1234, "Total:,0", "Total:1.234", "\"Total:\"#,##0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pattern);

@@ -67,7 +67,10 @@ void SearchDialog::attachFrame(const Frame &frame)
     connect(f.cancelAction, &QAction::triggered, this, guarded(this, [this] { f.cancel->click(); }));
     connect(f.searchAction, &QAction::triggered, this, guarded(this, [this] { search(); }));
     connect(f.searchFieldAction, &QAction::triggered, this, guarded(this, &SearchDialog::searchFieldEnter));
-    connect(f.grid, &ui::DataGrid::rowDoubleClicked, this, guarded(this, [this] { f.ok->click(); }));
+    connect(f.grid, &ui::DataGrid::rowDoubleClicked, this, guarded(this, [this](int row) {
+                rowDoubleClicked(row);
+                f.ok->click();
+            }));
     connect(f.grid, &ui::DataGrid::titleClicked, this, guarded(this, [this](int column) { titleClick(column); }));
     // After every opening, whoever opened the query.
     connect(&Query, &db::Query::afterOpen, this, guarded(this, [this] { hideRowIdColumns(*f.grid); }));

@@ -54,6 +54,8 @@ protected:
     // The variant's search and title click.
     virtual void search() = 0;
     virtual void titleClick(int column) = 0;
+    // A double click on a query row, before it confirms.
+    virtual void rowDoubleClicked(int row) { Q_UNUSED(row); }
 
     void showEvent(QShowEvent *event) override;
 

@@ -42,13 +42,7 @@ QVariant WordSearchDialog::openSearch(const QString &sql, int resultField, int d
 {
     Query.close();
     const auto closing = qScopeGuard([this] { Query.close(); });   // when Open returns, also on error
-    frame().grid->clearFilters();   // nothing of an earlier use survives
-    m_searchParam = freeParamName(sql);
-    Query.setSql(searchLayout(sql, orderField));
-    Query.open();
-    m_fields.clear();
-    for (int c = 0; c < Query.fieldCount(); ++c)
-        m_fields.push_back(Query.field(c));
+    openStatement(sql, orderField);
 
     const bool wordSearch = style == pgWordSearch;
     showSearchBar(wordSearch);
@@ -62,6 +56,17 @@ QVariant WordSearchDialog::openSearch(const QString &sql, int resultField, int d
     if (exec() != QDialog::Accepted)
         return {};
     return chosenValue(Query, resultField);
+}
+
+void WordSearchDialog::openStatement(const QString &sql, const QString &orderField)
+{
+    frame().grid->clearFilters();   // nothing of an earlier use survives
+    m_searchParam = freeParamName(sql);
+    Query.setSql(searchLayout(sql, orderField));
+    Query.open();
+    m_fields.clear();
+    for (int c = 0; c < Query.fieldCount(); ++c)
+        m_fields.push_back(Query.field(c));
 }
 
 void WordSearchDialog::fillColumns(int defaultField)
@@ -96,16 +101,23 @@ db::FieldType WordSearchDialog::fieldType(const QString &field) const
 
 void WordSearchDialog::search()
 {
-    ui::WaitCursor wait;
-    const QString column = b.columns->currentText();
-    const QString operador = b.operators->currentText();
-    const LetterCase choice = letterCase();
-    const Predicate p = Predicado(operador, caseValue(frame().word->text(), choice));
-    const QString expression = columnExpression(column, fieldType(column), choice, isLikeOperator(operador));
-    Query.setSql(replaceWhere(Query.sql(), whereLine(expression, p)));
-    Query.param(m_searchParam).setAsString(p.value);
-    Query.open();
-    if (Query.isEmpty() || !m_behaviour.autoOk)
+    searchIn(Query.sql(), {}, m_behaviour.autoOk);
+}
+
+void WordSearchDialog::searchIn(const QStringList &base, const QString &extraCondition, bool autoOk)
+{
+    {
+        ui::WaitCursor wait;
+        const QString column = b.columns->currentText();
+        const QString operador = b.operators->currentText();
+        const LetterCase choice = letterCase();
+        const Predicate p = Predicado(operador, caseValue(frame().word->text(), choice));
+        const QString expression = columnExpression(column, fieldType(column), choice, isLikeOperator(operador));
+        Query.setSql(replaceWhere(base, whereLine(expression, p) + extraCondition));
+        Query.param(m_searchParam).setAsString(p.value);
+        Query.open();
+    }
+    if (Query.isEmpty() || !autoOk)
         return;
     if (Query.rowCount() > 1) {
         // Several rows: the user picks one; the key or click ends here.

@@ -53,8 +53,20 @@ protected:
     QVariant openSearch(const QString &sql, int resultField, int defaultField, int defaultOperator, pgStyle style,
                         const QString &orderField);
 
+    // Lays `sql` out as the dialog's statement (SearchSql.h), opens it and
+    // notes its columns; a search parameter free in it is chosen.
+    void openStatement(const QString &sql, const QString &orderField);
+    const std::vector<db::Field> &statementFields() const { return m_fields; }
+    const Bar &bar() const { return b; }
+
     void search() override;                 // B_Localiza / B_Pesquisa, F3, Enter in the search field
     void titleClick(int column) override;
+
+    // The search on `base` (the dialog's lines): its WHERE section becomes
+    // the bar's column, operator and value, followed by `extraCondition`
+    // (" AND ..." or empty). With `autoOk`, a single row found is confirmed
+    // and several end the key or click silently on the first.
+    void searchIn(const QStringList &base, const QString &extraCondition, bool autoOk);
 
 private:
     void fillColumns(int defaultField);

@@ -850,6 +850,10 @@ CREATE TABLE TRADUCAO_MENSAGEM_ERRO (
 -- Accounting inconsistencies: the online accounting leaves its findings for
 -- the session's user in the pending table; grava_inconsistencia copies them
 -- to the list that the error window shows, zera_inconsistencia forgets them.
+-- The list itself, INCONSISTENCIA_CONTABILIZACAO, belongs to each database
+-- session (a temporary table made by the session's preparation, Session.cpp):
+-- emptying it after the window closes never touches the rows another
+-- workstation is showing, even under the same database user.
 CREATE TABLE INCONSISTENCIA_CONTABIL_PENDENTE (
   USUARIO         VARCHAR(30) NOT NULL,
   CODIGO_EMPRESA  {ID},
@@ -860,17 +864,6 @@ CREATE TABLE INCONSISTENCIA_CONTABIL_PENDENTE (
   DESCRICAO_ERRO  VARCHAR(4000)
 );
 CREATE INDEX INCONSISTENCIA_CONTABIL_PENDENTE_USUARIO ON INCONSISTENCIA_CONTABIL_PENDENTE (USUARIO);
-
-CREATE TABLE INCONSISTENCIA_CONTABILIZACAO (
-  CODIGO_EMPRESA  {ID},
-  DATA            {DATE},
-  CHAVE           {ID},
-  ESPECIE         VARCHAR(30),
-  DOCUMENTO       VARCHAR(30),
-  DESCRICAO_ERRO  VARCHAR(4000),
-  USUARIO         VARCHAR(30)
-);
-CREATE INDEX INCONSISTENCIA_CONTABILIZACAO_DATA ON INCONSISTENCIA_CONTABILIZACAO (DATA, ESPECIE);
 
 -- ---------------------------------------------------------------- sequences
 

@@ -438,6 +438,17 @@ void DataGrid::showTitleMenu(const QPoint &pos)
     menu.exec(d->header->mapToGlobal(pos));
 }
 
+void DataGrid::setCellColors(CellColorRule rule)
+{
+    static_cast<GridDelegate *>(d->view->itemDelegate())->setCellColors(std::move(rule));
+    d->view->viewport()->update();
+}
+
+CellColors DataGrid::cellColors(int row, bool selected) const
+{
+    return static_cast<GridDelegate *>(d->view->itemDelegate())->cellColors(row, selected);
+}
+
 void DataGrid::showColumnChooser()
 {
     if (!d->chooser) {

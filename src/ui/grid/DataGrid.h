@@ -41,6 +41,9 @@
 // - The view carries the property "enterMovesFocus": Enter in it moves the
 //   focus on, as in any other control of the window.
 // - No grouping by column: a window's "expand all groups" has nothing to do.
+// - A window may colour the cells of its rows (setCellColors): text and
+//   background by query row and by whether the row is selected; a colour
+//   left invalid keeps the style's own.
 //
 // Edits never move rows: a changed value shows at once and moves its sum,
 // but sort and filters are applied again only by the next sort, filter or
@@ -51,8 +54,10 @@
 
 #include "db/Query.h"
 
+#include <QColor>
 #include <QSize>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QTableView;
@@ -62,6 +67,12 @@ namespace orbex::ui {
 class GridModel;
 
 enum class Summary { None, Count, Sum };
+
+// The colours of a data cell; an invalid colour keeps the style's own.
+struct CellColors {
+    QColor text;
+    QColor background;
+};
 
 struct GridColumn {
     QString caption;
@@ -81,6 +92,7 @@ struct GridColumn {
     // drop-down button that opens the whole text, read-only, in a box of
     // this size (also Alt+Down or F4 on the cell). Empty: a plain cell.
     QSize memoPopup;
+    Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
     // Declaring a column in one expression (designated initializers that
     // leave members out draw -Wmissing-field-initializers from GCC 12):
@@ -108,6 +120,7 @@ struct GridColumn {
     GridColumn &withoutFilter() { filterable = false; return *this; }
     GridColumn &summary(Summary kind, const QString &pattern) { footer = kind; footerFormat = pattern; return *this; }
     GridColumn &memo(QSize popup) { memoPopup = popup; return *this; }
+    GridColumn &centredTitle() { titleAlignment = Qt::AlignCenter; return *this; }
 };
 
 class DataGrid : public QWidget {
@@ -167,6 +180,13 @@ public:
     // The tick of a query row (the tick column's value is 1).
     bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
+
+    // --- colours: the cells of a query row, selected or not (the tick
+    // column keeps its look). An empty function restores the style's own.
+    using CellColorRule = std::function<CellColors(int row, bool selected)>;
+    void setCellColors(CellColorRule rule);
+    // What the cells of a query row are painted with.
+    CellColors cellColors(int row, bool selected) const;
 
     // Shows the column chooser (a small tool window beside the grid).
     void showColumnChooser();

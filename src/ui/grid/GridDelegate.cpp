@@ -34,8 +34,25 @@ QRect GridDelegate::memoButtonRect(const QRect &cell)
     return QRect(cell.right() - size, cell.top() + (cell.height() - size) / 2, size, size);
 }
 
-void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &given, const QModelIndex &index) const
 {
+    QStyleOptionViewItem option = given;
+    if (m_colors && !isTick(index)) {
+        // The owner's colours, for the text and the fill of the cell,
+        // whether the style draws it selected or not.
+        const auto *model = qobject_cast<const GridModel *>(index.model());
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        const CellColors colors = cellColors(model ? model->queryRow(index.row()) : -1, selected);
+        if (colors.text.isValid()) {
+            option.palette.setColor(QPalette::Text, colors.text);
+            option.palette.setColor(QPalette::HighlightedText, colors.text);
+        }
+        if (colors.background.isValid()) {
+            option.palette.setColor(QPalette::Highlight, colors.background);
+            option.backgroundBrush = colors.background;
+            painter->fillRect(option.rect, colors.background);
+        }
+    }
     if (isMemo(index)) {
         QStyleOptionViewItem text = option;
         text.rect.setRight(memoButtonRect(option.rect).left() - 1);

@@ -677,7 +677,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (role == Qt::DisplayRole)
         return m_columns[size_t(section)].caption;
     if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return int(m_columns[size_t(section)].titleAlignment);
     return {};
 }
 

@@ -68,7 +68,7 @@ void NumEdit::setShowSeparator(bool show)
 
 QString NumEdit::formatted(double value, bool grouped) const
 {
-    return formatNumber(value, NumberFormat{grouped, m_decimals});
+    return formatNumber(value, NumberFormat{grouped, m_decimals, {}});
 }
 
 // Re-shows the value in the other form; a text that is not a number (empty,
