@@ -25,7 +25,9 @@ namespace {
 
 const QString Todos = QStringLiteral("<Todos>");
 
-std::vector<ui::GridColumn> colunasDocumentos()
+} // namespace
+
+std::vector<ui::GridColumn> AbaDocumentosBloqueados::colunas()
 {
     using ui::GridColumn;
     using ui::Summary;
@@ -50,15 +52,13 @@ std::vector<ui::GridColumn> colunasDocumentos()
     };
 }
 
-} // namespace
-
 AbaDocumentosBloqueados::AbaDocumentosBloqueados(QWidget *parent)
     : AbaControleQualidade(parent), m_ui(std::make_unique<Ui::AbaDocumentosBloqueados>())
 {
     m_ui->setupUi(this);
     Ui::AbaDocumentosBloqueados &u = *m_ui;
     ui::DataGrid &grid = *u.Grid_DocumentosBloqueados;
-    grid.setColumns(colunasDocumentos());
+    grid.setColumns(colunas());
     grid.setColumnsFitWidth(true);
 
     // The query, after the grid.

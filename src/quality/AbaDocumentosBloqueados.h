@@ -2,7 +2,10 @@
 
 #include "quality/AbaControleQualidade.h"
 
+#include "ui/grid/DataGrid.h"
+
 #include <memory>
+#include <vector>
 
 namespace Ui { class AbaDocumentosBloqueados; }
 namespace orbex::db { class Query; }
@@ -34,6 +37,9 @@ public:
     void LimparFiltros() override;
     ui::ListaSelecao &lista() const override { return *m_lista; }
     void Desbloquear() override { DesbloquearDocumentos(); }
+
+    // The list's columns (Grid_DocumentosBloqueados).
+    static std::vector<ui::GridColumn> colunas();
 
     // What the filter controls hold now, as the search binds them (after its checks).
     FiltrosDocumentos filtros() const;

@@ -5,8 +5,10 @@
 -- listed only while the company does not block returns apart
 -- (:ATIVA_BLOQUEIO_DEVOLUCAO 0). Codes 0 mean any sector, any reason.
 -- The list starts from the company's open blocks (their partial index) and
--- reaches the labels through the block's history rows; the grouping by the
--- three keys gives one row per block.
+-- reaches the labels through the block's history rows. The grouping gives one
+-- row per block (its key, with the sector's and the reason's); it leads with
+-- the index's columns, so that SQLite reads the blocks through the index
+-- rather than scanning them in key order.
 SELECT 0 AS SELECIONADO,
        B.ID_BLOQUEIO_LOTE_ENTRADA,
        B.CODIGO_EMPRESA,
@@ -39,5 +41,5 @@ SELECT 0 AS SELECIONADO,
    AND {CONDICAO_DOCUMENTO}
    /*P_DATA_BLOQUEIO(I)*/ AND B.DATA_BLOQUEIO BETWEEN :DATA_BLOQUEIO_INI AND add_days(:DATA_BLOQUEIO_FIM, 0.99999) /*P_DATA_BLOQUEIO(F)*/
    AND LE.CANCELADO = 0
- GROUP BY B.ID_BLOQUEIO_LOTE_ENTRADA, SETOR.ID_SETOR_INDUSTRIA, MOTIVO.ID_MOTIVO_BLOQUEIO
+ GROUP BY B.CODIGO_EMPRESA, B.DATA_BLOQUEIO, B.ID_BLOQUEIO_LOTE_ENTRADA, SETOR.ID_SETOR_INDUSTRIA, MOTIVO.ID_MOTIVO_BLOQUEIO
  ORDER BY B.DATA_BLOQUEIO, B.CODIGO_EMPRESA, B.ID_BLOQUEIO_LOTE_ENTRADA
