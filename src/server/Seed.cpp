@@ -814,6 +814,22 @@ void Seeder::returnRun(std::vector<Label *> &shipped, int company)
                              block.document, kept.opinion});
 }
 
+// A quality block of the company's boxes `held`: one of the sectors 1 to 5
+// and of the reasons 1 to 6 (in this order from `random`), made between
+// `minHours` and `maxHours` after the last of them was printed.
+Block heldBlock(int company, const std::vector<Label *> &held, Random &random, qint64 minHours, qint64 maxHours)
+{
+    Seconds last = 0;
+    for (const Label *l : held)
+        last = std::max(last, l->printed);
+    Block block;
+    block.company = company;
+    block.sector = int(random.between(1, 5));
+    block.reason = int(random.between(1, 6));
+    block.time = last + random.between(minHours, maxHours) * kHour;
+    return block;
+}
+
 qint64 Seeder::newBlock(Block block)
 {
     block.id = ++m_ids.block;
@@ -841,15 +857,8 @@ void Seeder::qualityBlock(std::vector<Label> &labels, int company)
     std::vector<Label *> held = largest->second;
     if (held.size() > 60)
         held.resize(60);
-    Seconds last = 0;
-    for (Label *l : held)
-        last = std::max(last, l->printed);
 
-    Block block;
-    block.company = company;
-    block.sector = int(m_random.between(1, 5));
-    block.reason = int(m_random.between(1, 6));
-    block.time = last + m_random.between(1, 20) * kHour;
+    Block block = heldBlock(company, held, m_random, 1, 20);
     if (block.time > m_periodEnd)
         return;
     const double doc = m_random.unit();
@@ -1094,15 +1103,8 @@ void Seeder::documentBlocks(std::vector<Label> &labels, int company)
     const qint64 count = m_documents.between(3, std::min<qint64>(12, qint64(free.size())));
     const qint64 first = m_documents.between(0, qint64(free.size()) - count);
     const std::vector<Label *> held(free.begin() + first, free.begin() + first + count);
-    Seconds last = 0;
-    for (const Label *l : held)
-        last = std::max(last, l->printed);
 
-    Block block;
-    block.company = company;
-    block.sector = int(m_documents.between(1, 5));
-    block.reason = int(m_documents.between(1, 6));
-    block.time = last + m_documents.between(2, 30) * kHour;
+    Block block = heldBlock(company, held, m_documents, 2, 30);
     if (block.time > m_periodEnd)
         return;
     const int year = routines::civilOf(block.time).year;

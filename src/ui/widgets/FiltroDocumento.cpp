@@ -2,10 +2,8 @@
 
 #include "data/U_ORBEX.h"
 #include "ui/FieldFace.h"
-#include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/SilentAbort.h"
-#include "ui/widgets/Caption.h"
 #include "ui/widgets/ExitCheck.h"
 
 #include <QCheckBox>
@@ -23,15 +21,12 @@ const QStringList &FiltroDocumento::operadores()
 
 FiltroDocumento::FiltroDocumento(QCheckBox *ligado, QComboBox *operador, QLineEdit *documento, QLabel *legenda,
                                  std::function<void()> pesquisa, Caixa caixa)
-    : QObject(ligado), m_ligado(ligado), m_operador(operador), m_documento(documento)
+    : FiltroLigado(ligado, legenda), m_operador(operador), m_documento(documento)
 {
     m_operador->clear();
     m_operador->addItems(operadores());
     m_operador->setEditable(false);
     desliga();
-    connect(m_ligado, &QCheckBox::clicked, this, guarded(m_ligado, [this] { clique(); }));
-    if (legenda)
-        onCaptionClick(legenda, [this] { m_ligado->click(); });
     if (caixa == Caixa::Alta) {
         connect(m_documento, &QLineEdit::textEdited, this, [this](const QString &texto) {
             const QString alto = UpperAscii(texto);
@@ -48,11 +43,9 @@ FiltroDocumento::FiltroDocumento(QCheckBox *ligado, QComboBox *operador, QLineEd
     });
 }
 
-bool FiltroDocumento::ativo() const { return m_ligado->isChecked(); }
-
 void FiltroDocumento::desliga()
 {
-    m_ligado->setChecked(false);
+    caixa()->setChecked(false);
     m_documento->clear();
     m_operador->setCurrentIndex(-1);
     m_operador->setEnabled(false);
@@ -60,15 +53,13 @@ void FiltroDocumento::desliga()
     colore();
 }
 
-void FiltroDocumento::clique()
+void FiltroDocumento::segue(bool ligado)
 {
-    const bool ligado = m_ligado->isChecked();
     m_documento->clear();
     m_operador->setEnabled(ligado);
     m_documento->setEnabled(ligado);
     m_operador->setCurrentIndex(ligado ? 0 : -1);
     colore();
-    emit alterado(ligado);
 }
 
 int FiltroDocumento::operacao() const

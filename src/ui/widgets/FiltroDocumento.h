@@ -6,19 +6,18 @@
 // it, the operator the search binds, the search's check, and the search that
 // leaving a filled text starts.
 
-#include <QObject>
+#include "ui/widgets/FiltroLigado.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 
 namespace orbex::ui {
 
-class FiltroDocumento : public QObject {
+class FiltroDocumento : public FiltroLigado {
     Q_OBJECT
 public:
     // The operator list's items, in this order: contains, starts with, ends
@@ -36,7 +35,6 @@ public:
     FiltroDocumento(QCheckBox *ligado, QComboBox *operador, QLineEdit *documento, QLabel *legenda,
                     std::function<void()> pesquisa, Caixa caixa = Caixa::Livre);
 
-    bool ativo() const;
     // Off, the text emptied, both disabled, without telling anyone.
     void desliga();
     // The operator the search binds: SemCondicao when the trimmed text is
@@ -51,15 +49,9 @@ public:
     void Valida() const;
     // The fields' colour follows whether they take typing.
     void colore() const;
-
-signals:
-    // The user switched the filter (on or off), after the fields followed.
-    void alterado(bool ativo);
-
 private:
-    void clique();
+    void segue(bool ligado) override;
 
-    QCheckBox *m_ligado;
     QComboBox *m_operador;
     QLineEdit *m_documento;
 };
