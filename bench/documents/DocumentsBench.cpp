@@ -2,9 +2,9 @@
 //  - the tab's search listing every open block of company 1 (no other
 //    filter): filter block, binding, Query::open and the rows ready in the
 //    tab's grid model, against the raw engine running the same statement.
-//    The plan must start from the company's open blocks (their partial index)
-//    and reach the labels through the blocks' history rows, never by a scan
-//    of the labels or of the history.
+//    The plan must read the labels by their key, never by a scan (and, on
+//    SQLite, start from the company's open blocks' index and reach their
+//    history rows by the block's index; see planoPorIndice).
 // Run: qc_bench_documents --engine=sqlite|postgres (./dev bench runs both).
 
 #include "BenchPlant.h"
@@ -59,17 +59,27 @@ ListaDocumentos &lista()
     return *instance;
 }
 
-// Fails the case unless the plan reads the blocks and their history by
-// index and scans neither the labels nor the history.
+// Fails the case unless the plan reads the labels by their key and never
+// scans them. SQLite must also start from the company's open blocks (their
+// partial index) and reach the history through the block's index.
+// PostgreSQL joins the block table (about a thousand rows) and the history
+// (about 72,000: 1,439 pages) by hashing them whole, which it costs lower and
+// which runs faster here than the index path (EXPLAIN ANALYZE with sequential
+// scans and hash joins switched off: 531-548 ms against 336-390 ms): its plan
+// is held to the labels' key only.
 bool planoPorIndice(benchmark::State &state, const db::Query &query)
 {
     const QString plan = bench::rawPlan(query);
-    const bool indices = plan.contains(QStringLiteral("BLOQUEIO_LOTE_ENTRADA_ABERTOS"), Qt::CaseInsensitive)
-        && plan.contains(QStringLiteral("HIST_BLOQUEIO_LOTE_ENTRADA_BLOQUEIO"), Qt::CaseInsensitive);
-    static const QRegularExpression varredura(
-        QStringLiteral("(SCAN (LE|HBLE)\\b(?! USING)|Seq Scan on (lote_entrada|hist_bloqueio_lote_entrada))"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (indices && !varredura.match(plan).hasMatch())
+    const bool sqlite = bench::plant().engine == db::Engine::SQLite;
+    const bool etiquetasPorChave = plan.contains(sqlite ? QStringLiteral("SEARCH LE USING INTEGER PRIMARY KEY")
+                                                        : QStringLiteral("Index Scan using lote_entrada_pkey on lote_entrada le"),
+                                                 Qt::CaseInsensitive);
+    const bool indices = !sqlite
+        || (plan.contains(QStringLiteral("BLOQUEIO_LOTE_ENTRADA_ABERTOS"), Qt::CaseInsensitive)
+            && plan.contains(QStringLiteral("HIST_BLOQUEIO_LOTE_ENTRADA_BLOQUEIO"), Qt::CaseInsensitive));
+    static const QRegularExpression varredura(QStringLiteral("(SCAN LE\\b(?! USING)|Seq Scan on lote_entrada)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (etiquetasPorChave && indices && !varredura.match(plan).hasMatch())
         return true;
     state.SkipWithError(("the plan does not read by index:\n" + plan).toStdString().c_str());
     return false;
