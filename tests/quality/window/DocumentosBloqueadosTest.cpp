@@ -186,7 +186,11 @@ TEST_P(DocumentosBloqueados, ABlockCountsAndWeighsOnlyItsBoxesNotCancelled)
     EXPECT_FALSE(g.column(g.columnIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"))).visible);
     EXPECT_FALSE(g.column(g.columnIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"))).inColumnChooser);
     EXPECT_EQ(g.column(g.columnIndex(QStringLiteral("OBSERVACAO"))).memoPopup, QSize(300, 190));
-    test::saveScreenshot(window, QStringLiteral("documentos-bloqueados"));
+    g.setTicked(linhaDe(A), true);
+    EXPECT_EQ(text("Lbl_QtdeDocumentoSelecionado"), QStringLiteral("2,00"));
+    window->showNormal();
+    window->resize(1280, 640);
+    test::saveScreenshot(window, QStringLiteral("TF_BloqueioProducaoDocumentos"));
 }
 
 TEST_P(DocumentosBloqueados, TheReturnSwitchLeavesReturnBlocksToTheReturnsTab)
