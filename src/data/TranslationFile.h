@@ -4,20 +4,15 @@
 // beside the host's executable): INI sections, one per language, each line
 // "standard text=translation".
 
-#include <QHash>
-#include <QList>
+#include "data/IniFile.h"
+
 #include <QTranslator>
 #include <memory>
 
 namespace orbex {
 
-struct TranslationSection {
-    QString name;
-    QHash<QString, QString> texts;
-};
-
-// The file's sections in file order; empty when it cannot be read.
-QList<TranslationSection> readTranslationFile(const QString &path);
+// A language's section: "standard text" -> translation.
+using TranslationSection = IniSection;
 
 // Answers a standard text with its translation from one section, whatever
 // the context; texts it does not hold fall through to Qt's own.
@@ -27,7 +22,7 @@ public:
     explicit FileTranslator(TranslationSection section, QObject *parent = nullptr);
     QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
                       int n = -1) const override;
-    bool isEmpty() const override { return m_section.texts.isEmpty(); }
+    bool isEmpty() const override { return m_section.values.isEmpty(); }
 
 private:
     TranslationSection m_section;

@@ -23,11 +23,20 @@ public:
     TransactionAlreadyOpen();
 };
 
+// A write that waited longer than the connection's lock wait for rows another
+// session holds (a workstation in the middle of its own write): nothing is
+// written; the user may try again.
+class RegistrosEmUso : public ModuleError {
+public:
+    explicit RegistrosEmUso(int lockWaitMs);
+};
+
 // Finds "Data_Base" (DatabaseError when there is none), refuses to run inside
 // a transaction already open (TransactionAlreadyOpen), starts one, runs `write`
 // on the connection and commits. When `write` or the commit fails, the
 // transaction is rolled back before the exception goes on to the caller, so
-// that the rows it touched are not held locked while the caller reports it.
+// that the rows it touched are not held locked while the caller reports it;
+// a lock wait that ran out goes on as RegistrosEmUso.
 void runWrite(const std::function<void(db::Database &database)> &write);
 
 } // namespace orbex

@@ -5,6 +5,7 @@
 #include "Query.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace orbex::db {
 
@@ -73,6 +74,7 @@ void Database::adopt(Engine engine, void *nativeHandle)
         throw DatabaseError(QStringLiteral("No database handle to adopt"));
     close();
     m_connection = engine == Engine::SQLite ? adoptSqlite(nativeHandle) : adoptPostgres(nativeHandle);
+    m_connection->setLockWait(m_lockWait);
     m_adopted = true;
 }
 
@@ -101,6 +103,8 @@ void Database::open()
     try {
         if (sessionSetup())
             sessionSetup()(m_connection->engine(), m_connection->handle());
+        // After the session set-up, which gives a session the default wait.
+        m_connection->setLockWait(m_lockWait);
         if (m_afterConnect)
             m_afterConnect();
     } catch (...) {
@@ -189,11 +193,21 @@ void Database::rollbackToSavepoint(const QString &name)
 
 void Database::atomically(const QString &name, const std::function<void()> &work)
 {
+    requireIdentifier(name);
+    // Outside a transaction the work gets one of its own, started as every
+    // transaction here is (SQLite's write lock taken at once, the lock wait):
+    // a savepoint alone would open a deferred one.
     const bool ownTransaction = !inTransaction();
-    savepoint(name);
+    if (ownTransaction)
+        startTransaction();
+    else
+        savepoint(name);
     try {
         work();
-        releaseSavepoint(name);   // commits when the savepoint opened the transaction
+        if (ownTransaction)
+            commit();
+        else
+            releaseSavepoint(name);
     } catch (...) {
         // Undoing is best effort: the failure to report is the work's.
         try {
@@ -207,6 +221,13 @@ void Database::atomically(const QString &name, const std::function<void()> &work
         }
         throw;
     }
+}
+
+void Database::setLockWait(int milliseconds)
+{
+    m_lockWait = std::max(0, milliseconds);
+    if (m_connection)
+        m_connection->setLockWait(m_lockWait);
 }
 
 void Database::executeDirect(const QString &sql)

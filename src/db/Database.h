@@ -72,6 +72,15 @@ public:
     // goes on. A caller's transaction stays usable after the undo.
     void atomically(const QString &name, const std::function<void()> &work);
 
+    // How long a statement of this connection's own transactions waits for a
+    // lock another session holds before it fails: SQLite's busy timeout (the
+    // immediate transaction's write lock), PostgreSQL's lock_timeout for each
+    // transaction started here. Applied to the present connection and to every
+    // later one; a failure of the wait is recognised by isLockTimeout.
+    static constexpr int DefaultLockWaitMs = 10000;
+    void setLockWait(int milliseconds);
+    int lockWait() const { return m_lockWait; }
+
     // Runs a statement without parameters and without rows (DDL, SET ...).
     void executeDirect(const QString &sql);
 
@@ -124,6 +133,7 @@ private:
     bool m_adopted = false;
     QList<Query *> m_queries;
     AfterConnect m_afterConnect;
+    int m_lockWait = DefaultLockWaitMs;
     // The armed fault: statements matching m_failFragment still to pass
     // before one fails (0: none armed).
     int m_failCountdown = 0;

@@ -7,4 +7,15 @@ DatabaseError::DatabaseError(const QString &message, const QString &sqlState)
 {
 }
 
+bool DatabaseError::isLockTimeout() const
+{
+    // A PostgreSQL SQLSTATE has five characters; SQLite's codes are shorter.
+    if (m_sqlState.size() == 5)
+        return m_sqlState == QLatin1String("55P03");
+    // SQLite: SQLITE_BUSY (5) and its extended codes (5 + 256 * n).
+    bool number = false;
+    const int code = m_sqlState.toInt(&number);
+    return number && (code & 0xff) == 5;
+}
+
 } // namespace orbex::db

@@ -17,6 +17,9 @@ public:
     // The row (from 0) of a batch whose execution failed; -1 when the failure
     // is no row's (a single statement, or the batch's own commit).
     qsizetype batchRow() const { return m_batchRow; }
+    // The wait for a lock another session holds ran out (Database::setLockWait):
+    // PostgreSQL's lock_not_available, SQLite's busy codes.
+    bool isLockTimeout() const;
     void setBatchRow(qsizetype row) { m_batchRow = row; }
 
 private:

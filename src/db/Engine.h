@@ -48,6 +48,8 @@ public:
     virtual void execute(const QString &sql) = 0;
     virtual bool inTransaction() const = 0;
     virtual void begin() = 0;
+    // The wait for another session's lock (Database::setLockWait).
+    virtual void setLockWait(int milliseconds) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual void savepoint(const QString &name) = 0;

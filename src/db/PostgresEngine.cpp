@@ -203,6 +203,15 @@ public:
         if (inTransaction())
             throw DatabaseError(QStringLiteral("cannot start a transaction within a transaction"));
         run("BEGIN");
+        run(lockTimeoutCommand().c_str());
+    }
+
+    void setLockWait(int milliseconds) override { m_lockWait = milliseconds; }
+    // Scoped to the transaction, so that the session of a host that adopted
+    // it keeps its own setting outside the module's writes.
+    std::string lockTimeoutCommand() const
+    {
+        return "SET LOCAL lock_timeout = " + std::to_string(m_lockWait);
     }
 
     // A failed statement aborts a PostgreSQL transaction, and COMMIT then
@@ -236,6 +245,7 @@ public:
     {
         if (!inTransaction()) {
             run("BEGIN");
+            run(lockTimeoutCommand().c_str());
             m_outerSavepoint = name;
         }
         run((QStringLiteral("SAVEPOINT ") + name).toUtf8().constData());
@@ -284,6 +294,7 @@ private:
     PGconn *m_conn;
     bool m_owned;
     QString m_outerSavepoint;
+    int m_lockWait = 0;
     std::vector<std::string> m_pending;
 };
 
@@ -484,6 +495,9 @@ PostgresStatement::Outcome PostgresStatement::pipeline(const std::vector<Param> 
     };
 
     control(own ? "BEGIN" : "SAVEPOINT qc_batch");
+    const std::string lockTimeout = m_connection->lockTimeoutCommand();
+    if (own)
+        control(lockTimeout.c_str());
     Bound bound;
     qsizetype row = 0;
     while (sending) {

@@ -1,5 +1,6 @@
 // SQLite behind the engine interface.
 
+#include "Database.h"
 #include "Engine.h"
 #include "EngineCommon.h"
 
@@ -247,6 +248,7 @@ public:
         // cannot wait for a writer of another connection and fails instead.
         execute(QStringLiteral("BEGIN IMMEDIATE"));
     }
+    void setLockWait(int milliseconds) override { sqlite3_busy_timeout(m_db, milliseconds); }
     void commit() override { execute(QStringLiteral("COMMIT")); }
     void rollback() override
     {
@@ -280,7 +282,7 @@ std::unique_ptr<Connection> openSqlite(const QString &file)
         fail(db);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_timeout(db, Database::DefaultLockWaitMs);
     connection->execute(QStringLiteral("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = ON; "
                                        "PRAGMA journal_mode = WAL"));
     return connection;

@@ -2,13 +2,13 @@
 
 #include "db/Query.h"
 #include "ui/Guard.h"
+#include "ui/SharedWindow.h"
 #include "ui/SilentAbort.h"
 #include "ui_TF_Erro.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
@@ -17,9 +17,9 @@ namespace orbex::errors {
 
 namespace {
 
-QPointer<TF_Erro> &instance()
+ui::SharedWindow<TF_Erro> &instance()
 {
-    static QPointer<TF_Erro> window;
+    static ui::SharedWindow<TF_Erro> window;
     return window;
 }
 
@@ -124,15 +124,15 @@ void TF_Erro::Copiarinformaestcnicas1Click()
     QGuiApplication::clipboard()->setText(text);
 }
 
-TF_Erro *F_Erro() { return instance(); }
+TF_Erro *F_Erro() { return instance().get(); }
 
 void createErrorWindow()
 {
-    if (!instance())
-        instance() = new TF_Erro;
+    if (!instance().get())
+        instance().create();
 }
 
-void freeErrorWindow() { delete instance().data(); }
+void freeErrorWindow() { instance().free(); }
 
 void translateException(QObject *sender, const std::exception &error)
 {

@@ -12,11 +12,12 @@ namespace {
 QString usage()
 {
     return QStringLiteral(
-        "Usage: orbex-host [--db FILE | --pg CONNINFO] [--company N] [--language N] [--modeless] [--screenshot FILE]\n"
+        "Usage: orbex-host [--db FILE | --pg CONNINFO] [--company N] [--language N] [--terminal NAME] [--modeless] [--screenshot FILE]\n"
         "  --db FILE          SQLite database (default demo/plant.db)\n"
         "  --pg CONNINFO      PostgreSQL database, as a libpq connection string\n"
         "  --company N        the session's current company, handed to the module\n"
         "  --language N       the user's language handed to the module (1 Portuguese, 2 Spanish, 3 English)\n"
+        "  --terminal NAME    the workstation the module runs on (its registered devices); the demo's is QUALIDADE01\n"
         "  --modeless         open the quality-control window without waiting, run until the last window closes\n"
         "  --screenshot FILE  write a PNG of the window once it is shown, close it and exit\n");
 }
@@ -29,10 +30,11 @@ HostOptions parseHostOptions(const QStringList &arguments)
     const QCommandLineOption pg(QStringLiteral("pg"), {}, QStringLiteral("CONNINFO"));
     const QCommandLineOption company(QStringLiteral("company"), {}, QStringLiteral("N"));
     const QCommandLineOption language(QStringLiteral("language"), {}, QStringLiteral("N"));
+    const QCommandLineOption terminal(QStringLiteral("terminal"), {}, QStringLiteral("NAME"));
     const QCommandLineOption modeless(QStringLiteral("modeless"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), {}, QStringLiteral("FILE"));
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
-    parser.addOptions({db, pg, company, language, modeless, screenshot, help});
+    parser.addOptions({db, pg, company, language, terminal, modeless, screenshot, help});
     if (!parser.parse(QStringList{QStringLiteral("orbex-host")} + arguments))
         refuse(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
@@ -57,6 +59,11 @@ HostOptions parseHostOptions(const QStringList &arguments)
     }
     if (parser.isSet(language))
         options.language = parser.value(language);
+    if (parser.isSet(terminal)) {
+        options.terminal = parser.value(terminal).trimmed();
+        if (options.terminal->isEmpty())
+            refuse(QStringLiteral("--terminal needs a name"));
+    }
     options.modeless = parser.isSet(modeless);
     options.screenshot = parser.value(screenshot);
     if (parser.isSet(screenshot) && options.screenshot.isEmpty())

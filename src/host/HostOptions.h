@@ -12,6 +12,9 @@ struct HostOptions {
     QString pgConninfo;                                     // set: PostgreSQL instead of SQLite
     std::optional<int> company;                             // session row DEFAULT COMPANY, and set_empresa
     std::optional<QString> language;                        // session row LANGUAGE, passed as given
+    // The workstation's name the module sees (its NomeTerminal), handed over
+    // as a terminal server hands over its client's name: ClientName.
+    std::optional<QString> terminal;
     bool modeless = false;
     QString screenshot;                                     // PNG of the module's window, then exit
     bool help = false;

@@ -98,6 +98,10 @@ int main(int argc, char **argv)
         std::fputs(qPrintable(usage()), stdout);
         return 0;
     }
+    // The module names its workstation after the terminal client, as on a
+    // terminal server.
+    if (options.terminal)
+        qputenv("ClientName", options.terminal->toLocal8Bit());
     // A screenshot needs no screen.
     if (!options.screenshot.isEmpty() && !screenAvailable())
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,6 +8,7 @@
 #include "RoutineLogic.h"
 #include "RowInserter.h"
 #include "SeedPlant.h"
+#include "SeedTerminais.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
@@ -263,6 +264,7 @@ void Seeder::run()
 {
     progress("plant", 0, 1);
     m_plant = writePlant(m_db, m_random.fork(1));
+    writeTerminals(m_db);
     progress("plant", 1, 1);
 
     planSalesOrders();

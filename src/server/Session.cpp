@@ -55,7 +55,7 @@ void prepareSession(db::Engine engine, void *nativeHandle)
     if (engine == db::Engine::SQLite) {
         auto *sqlite = static_cast<sqlite3 *>(nativeHandle);
         sqlite3_extended_result_codes(sqlite, 1);
-        sqlite3_busy_timeout(sqlite, 10000);
+        sqlite3_busy_timeout(sqlite, db::Database::DefaultLockWaitMs);
         registerSqliteRoutines(sqlite);
     }
     runOn(engine, nativeHandle, engine == db::Engine::SQLite ? sqliteSession : postgresSession);

@@ -195,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return QStringList{"--pg", "host=" + folder + "/nowhere port=1 user=qc dbname=qc"};
                     }},
         FailureCase{"BadOption", [](const QString &) { return QStringList{"--company", "abc"}; }},
+        FailureCase{"EmptyTerminal", [](const QString &) { return QStringList{"--terminal", " "}; }},
         FailureCase{"TwoDatabases", [](const QString &) { return QStringList{"--db", "a.db", "--pg", "dbname=a"}; }}),
     [](const auto &info) { return std::string(info.param.name); });
 

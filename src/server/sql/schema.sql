@@ -681,6 +681,162 @@ CREATE TABLE PARAMETRO_NUMERO_ETIQUETA (
   IMPRIME_EMPRESA  {FLAG} CHECK (IMPRIME_EMPRESA IN (0, 1))
 );
 
+-- ------------------------------------------------- terminal devices
+
+-- Scale models: name, reading routine ('G' generic) and the layout of the
+-- weighing indicator's sequence number in the scale's text.
+CREATE TABLE BALANCA (
+  ID_BALANCA                  {PK},
+  NOME_MODELO_BALANCA         VARCHAR(60) NOT NULL,
+  ROTINA                      VARCHAR(10),
+  FORMA_ENVIO_PESO            {ID},
+  POSICAO_INICIO_SEQ_PESAGEM  {ID},
+  TAMANHO_SEQ_PESAGEM         {ID}
+);
+
+-- One row per workstation (ESTACAO: the terminal's name) and company: the
+-- station's devices - scale defaults, two barcode readers, the pH reader, the
+-- carcass classifier, the label printers. Texts hold what the maintenance
+-- screens offer: parity 'Par', 'Ímpar', 'Nenhum', 'Marca', 'Espaço'; flow
+-- control 'Hardware', 'Nenhum', 'Software'; stop bits '1', '1.5', '2'; reader
+-- kind 'S' serial, 'L' keyboard.
+CREATE TABLE PARAMETRO_BALANCA (
+  ID_PARAMETRO_BALANCA             {PK},
+  ESTACAO                          VARCHAR(30) NOT NULL,
+  CODIGO_EMPRESA                   {ID} NOT NULL REFERENCES EMPRESA (CODIGO_EMPRESA),
+  BALANCA                          VARCHAR(60),
+  -- the scale's settings, each one overridden by the chosen item's
+  ARMAZENA_BUFFER                  {ID},
+  BITS_DADOS                       {ID},
+  BITS_PARADA                      VARCHAR(5),
+  BITS_SEGUNDOS                    {ID},
+  CARACTER_ESTAB                   VARCHAR(10),
+  CARACTER_ZERADA                  VARCHAR(10),
+  CASAS_DECIMAIS_ARREDONDA_PESO    {ID},
+  CONTROLE_FLUXO                   VARCHAR(20),
+  FIM_STRING                       {ID},
+  INICIO_STRING                    {ID},
+  INTERVALO_PESO                   {ID},
+  MASCARA_STRING_PESO              VARCHAR(30),
+  NUMERO_DECIMAIS                  {ID},
+  PARIDADE                         VARCHAR(20),
+  PORTA                            VARCHAR(20),
+  POSICOES_ESTAB                   {ID},
+  POSICOES_PESO                    {ID},
+  QUANTIDADE_VERIFICACAO_PESO      {ID},
+  SLEEP                            {ID},
+  TAMANHO_STRING                   {ID},
+  UTILIZA_ESTABILIZACAO_BALANCA    {ID},
+  VARIACAO_VERIFICACAO_PESO        {NUM(12,3)},
+  -- the station's alone
+  UTILIZA_ESTABILIZACAO_BALANCAO   {ID},
+  PORTA_LEITOR                     VARCHAR(20),
+  TIPO_LEITOR                      VARCHAR(1),
+  STRING_INICIO_LEITOR             VARCHAR(20),
+  STRING_FIM_LEITOR                VARCHAR(20),
+  BITS_SEGUNDOS_LEITOR             {ID},
+  BITS_DADOS_LEITOR                {ID},
+  BITS_PARADA_LEITOR               VARCHAR(5),
+  PARIDADE_LEITOR                  VARCHAR(20),
+  CONTROLE_FLUXO_LEITOR            VARCHAR(20),
+  ENVIAR_FEEDBACK_LEITOR_SERIAL    {ID},
+  ATIVA_LEITOR_2                   {ID},
+  PORTA_LEITOR_2                   VARCHAR(20),
+  TIPO_LEITOR_2                    VARCHAR(1),
+  STRING_INICIO_LEITOR_2           VARCHAR(20),
+  STRING_FIM_LEITOR_2              VARCHAR(20),
+  BITS_SEGUNDOS_LEITOR_2           {ID},
+  BITS_DADOS_LEITOR_2              {ID},
+  BITS_PARADA_LEITOR_2             VARCHAR(5),
+  PARIDADE_LEITOR_2                VARCHAR(20),
+  CONTROLE_FLUXO_LEITOR_2          VARCHAR(20),
+  TAMANHO_STRING_LEITOR_2          {ID},
+  ENV_FEEDBACK_LEITOR_SERIAL_2     {ID},
+  UTILIZA_LEITOR_PH                {ID},
+  PORTA_LEITOR_PH                  VARCHAR(20),
+  TIPO_LEITOR_PH                   VARCHAR(1),
+  BITS_SEGUNDOS_LEITOR_PH          {ID},
+  BITS_DADOS_LEITOR_PH             {ID},
+  BITS_PARADA_LEITOR_PH            VARCHAR(5),
+  PARIDADE_LEITOR_PH               VARCHAR(20),
+  CONTROLE_FLUXO_LEITOR_PH         VARCHAR(20),
+  STRING_INICIO_LEITOR_PH          VARCHAR(20),
+  STRING_FIM_LEITOR_PH             VARCHAR(20),
+  TAMANHO_STRING_LEITOR_PH         {ID},
+  TAMANHO_MEDICAO_PH               {ID},
+  POSICAO_INICIO_MEDICAO_PH        {ID},
+  NUMERO_DECIMAIS_MEDICAO_PH       {ID},
+  USA_SPOOL_IMPRESSAO_ETIQUETA     {ID},
+  TERMINAL_SEM_PORTA_SERIAL        {ID},
+  UTILIZA_RFID                     {ID},
+  EQUIP_CLAS_UTILIZA               {ID},
+  EQUIP_CLAS_CONFIRMACAO_AUTO      {ID},
+  EQUIP_CLAS_CARC_INI_STR          VARCHAR(20),
+  EQUIP_CLAS_CARC_FIM_STR          VARCHAR(20),
+  EQUIP_CLAS_PORTA                 VARCHAR(20),
+  EQUIP_CLAS_BITS_SEGUNDOS         {ID},
+  EQUIP_CLAS_BITS_DADOS            {ID},
+  EQUIP_CLAS_BITS_PARADA           VARCHAR(5),
+  EQUIP_CLAS_PARIDADE              VARCHAR(20),
+  EQUIP_CLAS_CONTROLE_FLUXO        VARCHAR(20),
+  EQUIP_CLAS_INICIO_TOUCINHO       {ID},
+  EQUIP_CLAS_TAMANHO_TOUCINHO      {ID},
+  EQUIP_CLAS_INICIO_LOMBO          {ID},
+  EQUIP_CLAS_TAMANHO_LOMBO         {ID},
+  EQUIP_CLAS_INICIO_PCM            {ID},
+  EQUIP_CLAS_TAMANHO_PCM           {ID},
+  TROCAR_PROD_BALANCA_ZERADA       {ID},
+  PORTA_IMPRESSORA_1               VARCHAR(20),
+  PORTA_IMPRESSORA_2               VARCHAR(20),
+  TERMINAL_DIF                     {ID}
+);
+CREATE UNIQUE INDEX PARAMETRO_BALANCA_ESTACAO ON PARAMETRO_BALANCA (ESTACAO, CODIGO_EMPRESA);
+
+-- A station's scale items (PADRAO 1: the default one). A value set here
+-- overrides the station's (or, for the weighing indicator, the model's);
+-- the read command, capture protocol, link ('S' serial, 'I' network),
+-- address, port and port detection exist only here.
+CREATE TABLE PARAMETRO_BALANCA_ITEM (
+  ID_PARAMETRO_BALANCA_ITEM        {PK},
+  ID_PARAMETRO_BALANCA             {ID} NOT NULL REFERENCES PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA),
+  ID_BALANCA                       {ID} REFERENCES BALANCA (ID_BALANCA),
+  DESCRICAO                        VARCHAR(60),
+  PADRAO                           {ID},
+  ARMAZENA_BUFFER                  {ID},
+  BITS_DADOS                       {ID},
+  BITS_PARADA                      VARCHAR(5),
+  BITS_SEGUNDOS                    {ID},
+  CARACTER_ESTAB                   VARCHAR(10),
+  CARACTER_ZERADA                  VARCHAR(10),
+  CASAS_DECIMAIS_ARREDONDA_PESO    {ID},
+  CONTROLE_FLUXO                   VARCHAR(20),
+  FIM_STRING                       {ID},
+  INICIO_STRING                    {ID},
+  INTERVALO_PESO                   {ID},
+  MASCARA_STRING_PESO              VARCHAR(30),
+  NUMERO_DECIMAIS                  {ID},
+  PARIDADE                         VARCHAR(20),
+  PORTA                            VARCHAR(20),
+  POSICOES_ESTAB                   {ID},
+  POSICOES_PESO                    {ID},
+  QUANTIDADE_VERIFICACAO_PESO      {ID},
+  SLEEP                            {ID},
+  TAMANHO_STRING                   {ID},
+  UTILIZA_ESTABILIZACAO_BALANCA    {ID},
+  VARIACAO_VERIFICACAO_PESO        {NUM(12,3)},
+  FORMA_ENVIO_PESO                 {ID},
+  POSICAO_INICIO_SEQ_PESAGEM       {ID},
+  TAMANHO_SEQ_PESAGEM              {ID},
+  TAMANHO_BUFFER                   {ID},
+  COMANDO_LEITURA_BALANCA          {ID},
+  PROTOCOLO_CAPTURA_PESO           {ID},
+  COMUNICACAO                      VARCHAR(1),
+  IP                               VARCHAR(40),
+  IP_PORTA                         {ID},
+  DETECTAR_PORTA_SERIAL            {ID}
+);
+CREATE INDEX PARAMETRO_BALANCA_ITEM_ESTACAO ON PARAMETRO_BALANCA_ITEM (ID_PARAMETRO_BALANCA);
+
 -- ------------------------------------------------------ server's own tables
 
 -- User-facing texts for engine messages: the first row (by ORDEM) whose

@@ -5,6 +5,7 @@
 // included.
 
 #include "data/U_ORBEX.h"
+#include "quality/data/BloqueioLoteEntrada.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "support/PlantFixture.h"
@@ -15,6 +16,47 @@
 #include <vector>
 
 namespace orbex::test {
+
+// The writes as the dialogs hand them over, on the fixture's plant.
+inline quality::OperacaoBloqueio bloqueio(const std::vector<qint64> &etiquetas,
+                                          const QString &documento = QStringLiteral("NF 4711"))
+{
+    quality::OperacaoBloqueio op;
+    op.ids = etiquetas;
+    op.idSetorIndustria = PlantFixture::Setor;
+    op.idMotivoBloqueio = PlantFixture::MotivoBloqueio;
+    op.tipoOperacao = QStringLiteral("B");
+    op.numeroDocumento = documento;
+    op.observacaoParecer = QStringLiteral("Amostra com suspeita de contaminação");
+    op.codigoEmpresa = PlantFixture::Empresa;
+    return op;
+}
+inline quality::OperacaoBloqueio liberacao(int tipoOperacaoDocumento, const std::vector<qint64> &ids)
+{
+    quality::OperacaoBloqueio op;
+    op.ids = ids;
+    op.idSetorIndustria = PlantFixture::Setor;
+    op.idMotivoBloqueio = PlantFixture::MotivoDesbloqueio;
+    op.tipoOperacao = QStringLiteral("D");
+    op.observacaoParecer = QStringLiteral("Laudo negativo, produto liberado");
+    op.codigoEmpresa = PlantFixture::Empresa;
+    op.tipoOperacaoDocumento = tipoOperacaoDocumento;
+    return op;
+}
+// The dialogs' release of one block: all its labels, or a return's ticked boxes.
+inline quality::OperacaoDocumento liberacaoDocumento(qint64 bloco,
+                                                     std::optional<std::vector<qint64>> etiquetas = std::nullopt)
+{
+    quality::OperacaoDocumento op;
+    op.tipoOperacao = QStringLiteral("D");
+    op.idBloqueioLoteEntrada = bloco;
+    op.idSetorIndustria = PlantFixture::Setor;
+    op.idMotivoBloqueio = PlantFixture::MotivoDesbloqueio;
+    op.numeroDocumento = QStringLiteral("DOC-1");
+    op.parecerDesbloqueio = QStringLiteral("Análise concluída, produto apto");
+    op.etiquetas = std::move(etiquetas);
+    return op;
+}
 
 class BlockTest : public EngineTest {
 protected:

@@ -15,38 +15,19 @@ namespace {
 
 using namespace orbex;
 using quality::DadosBloqueio;
+using quality::AlteradoPorOutroUsuario;
 using quality::ExecutaBloqueioDesbloqueio;
+using quality::ExecutaOperacaoDocumento;
+using quality::OperacaoDocumento;
 using quality::GravaDadosBloqueio;
 using quality::OperacaoBloqueio;
 using test::PlantFixture;
+using test::bloqueio;
+using test::liberacao;
+using test::liberacaoDocumento;
 
 class BloqueioLoteEntrada : public test::BlockTest {
 protected:
-    static OperacaoBloqueio bloqueio(const std::vector<qint64> &etiquetas, const QString &documento = QStringLiteral("NF 4711"))
-    {
-        OperacaoBloqueio op;
-        op.ids = etiquetas;
-        op.idSetorIndustria = PlantFixture::Setor;
-        op.idMotivoBloqueio = PlantFixture::MotivoBloqueio;
-        op.tipoOperacao = QStringLiteral("B");
-        op.numeroDocumento = documento;
-        op.observacaoParecer = QStringLiteral("Amostra com suspeita de contaminação");
-        op.codigoEmpresa = PlantFixture::Empresa;
-        return op;
-    }
-    static OperacaoBloqueio liberacao(int tipoOperacaoDocumento, const std::vector<qint64> &ids)
-    {
-        OperacaoBloqueio op;
-        op.ids = ids;
-        op.idSetorIndustria = PlantFixture::Setor;
-        op.idMotivoBloqueio = PlantFixture::MotivoDesbloqueio;
-        op.tipoOperacao = QStringLiteral("D");
-        op.observacaoParecer = QStringLiteral("Laudo negativo, produto liberado");
-        op.codigoEmpresa = PlantFixture::Empresa;
-        op.tipoOperacaoDocumento = tipoOperacaoDocumento;
-        return op;
-    }
-
     QList<QVariantList> rows(const QString &sql)
     {
         db::Query query(&db());
@@ -179,11 +160,19 @@ TEST_P(BloqueioLoteEntrada, ReleasingBlocksFreesOnlyTheLabelsTheyStillHoldAndOnl
     EXPECT_EQ(liberados[1][0].toLongLong(), outroBloco);
     EXPECT_EQ(liberados[1][5].toInt(), 0);
 
-    // A second release (another user a moment later) finds nothing left to do.
-    db().executeDirect(QStringLiteral("UPDATE BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = '2026-12-07 08:00:00'"
-                                      " WHERE DATA_DESBLOQUEIO IS NOT NULL"));
+    // A second release (another user who listed the block before) is told
+    // who released it and when, and writes nothing.
+    db().executeDirect(QStringLiteral("UPDATE BLOQUEIO_LOTE_ENTRADA SET DATA_DESBLOQUEIO = '2026-12-07 08:00:00', "
+                                      "USUARIO_DESBLOQUEIO = 'MARIA' WHERE DATA_DESBLOQUEIO IS NOT NULL"));
     const QStringList antes = snapshot();
-    ExecutaBloqueioDesbloqueio(db(), liberacao(1, {bloco}));
+    try {
+        ExecutaBloqueioDesbloqueio(db(), liberacao(1, {outroBloco, bloco}));
+        ADD_FAILURE() << "a released block was released again";
+    } catch (const quality::AlteradoPorOutroUsuario &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O bloqueio %1 já foi liberado por MARIA em 07/12/2026 08:00:00. "
+                                              "Nada foi gravado; localize novamente.")
+                                   .arg(bloco));
+    }
     EXPECT_EQ(snapshot(), antes);
 }
 
@@ -268,6 +257,21 @@ TEST_P(BloqueioLoteEntrada, AFailureAtAnyStatementLeavesEveryTableUnchanged)
              const qint64 a = fx->label(), b = fx->label();
              return procedimento(liberacao(1, {fx->block({a}), fx->block({b})}));
          }},
+        {"documento", [&]() -> std::function<void()> {
+             const OperacaoDocumento op = liberacaoDocumento(fx->block({fx->label(), fx->label()}));
+             return [this, op] { ExecutaOperacaoDocumento(db(), op); };
+         }},
+        {"devolucao", [&]() -> std::function<void()> {
+             const qint64 a = fx->label(), b = fx->label();
+             const OperacaoDocumento op = liberacaoDocumento(fx->block({a, b, fx->label()}), std::vector<qint64>{a, b});
+             return [this, op] { ExecutaOperacaoDocumento(db(), op); };
+         }},
+        {"grava", [&]() -> std::function<void()> {
+             OperacaoDocumento op = liberacaoDocumento(fx->block({fx->label(), fx->label()}));
+             op.tipoOperacao = QStringLiteral("G");
+             op.observacao = QStringLiteral("Aguardando laudo");
+             return [this, op] { ExecutaOperacaoDocumento(db(), op); };
+         }},
         {"dados", [&]() -> std::function<void()> {
              const qint64 a = fx->label(), b = fx->label();
              const qint64 bloco = fx->block({a, b});
@@ -346,6 +350,87 @@ TEST_P(BloqueioLoteEntrada, ASaveOfABlockThatIsGoneFailsAndWritesNothing)
                               bloco + 1};
     EXPECT_THROW(GravaDadosBloqueio(db(), dados), std::runtime_error);
     EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(snapshot(), antes);
+}
+
+// The dialogs' release of one block frees the labels it still holds, as a
+// release of blocks does, and reports how many; a return analysis takes only
+// its ticked boxes, may come back to an analysed block, skips a box someone
+// released meanwhile and refuses when none of its boxes is left.
+TEST_P(BloqueioLoteEntrada, TheReleaseOfOneBlockFreesWhatItStillHoldsAndAReturnOnlyItsTickedBoxes)
+{
+    const QDateTime t(QDate(2026, 12, 5), QTime(10, 30));
+    const qint64 a = fx->label(), b = fx->label(), c = fx->label(), solta = fx->label();
+    const qint64 bloco = fx->block({a, b, c, solta}, QStringLiteral("DOC-1"), t);
+    fx->releaseLabel(solta, t);
+    EXPECT_EQ(ExecutaOperacaoDocumento(db(), liberacaoDocumento(bloco)), 3);
+    EXPECT_EQ(flags({a, b, c, solta}), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(test::count(db(), QStringLiteral("SELECT COUNT(*) FROM HIST_BLOQUEIO_LOTE_ENTRADA WHERE BLOQUEADO = 0 "
+                                               "AND ID_BLOQUEIO_LOTE_ENTRADA = %1 AND NUMERO_DOCUMENTO = 'DOC-1' "
+                                               "AND OBSERVACAO_PARECER = 'Análise concluída, produto apto'")
+                                    .arg(bloco)),
+              3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID_MOTIVO_BLOQUEIO, PARECER_DESBLOQUEIO, "
+                                  "CASE WHEN DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END FROM BLOQUEIO_LOTE_ENTRADA"))
+                  .at(0),
+              (QVariantList{PlantFixture::MotivoDesbloqueio, QStringLiteral("Análise concluída, produto apto"), 1}));
+
+    // A return of five boxes: two ticked, then the rest; one of the rest was
+    // released by someone else meanwhile.
+    const std::vector<qint64> caixas{fx->label(), fx->label(), fx->label(), fx->label(), fx->label()};
+    const qint64 devolucao = fx->block(caixas, QStringLiteral("NFD 77"), t, 0);
+    lista(ChaveClausulaIn::Devolucoes, {caixas[4]});   // left by an earlier analysis: not taken
+    EXPECT_EQ(ExecutaOperacaoDocumento(db(), liberacaoDocumento(devolucao, std::vector<qint64>{caixas[0], caixas[1]})), 2);
+    EXPECT_EQ(flags(caixas), (std::vector<int>{0, 0, 1, 1, 1}));
+    EXPECT_EQ(linhasClausulaIn(), 0);
+    fx->releaseLabel(caixas[2], t.addSecs(60));
+    EXPECT_EQ(ExecutaOperacaoDocumento(
+                  db(), liberacaoDocumento(devolucao, std::vector<qint64>{caixas[2], caixas[3], caixas[4]})),
+              2);
+    EXPECT_EQ(flags(caixas), (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(test::count(db(), QStringLiteral("SELECT COUNT(*) FROM HIST_BLOQUEIO_LOTE_ENTRADA WHERE BLOQUEADO = 0 "
+                                               "AND ID_BLOQUEIO_LOTE_ENTRADA = %1")
+                                    .arg(devolucao)),
+              4);
+
+    // Every ticked box released by someone else: told, nothing written.
+    const QStringList antes = snapshot();
+    EXPECT_THROW(ExecutaOperacaoDocumento(db(), liberacaoDocumento(devolucao, std::vector<qint64>{caixas[3]})),
+                 AlteradoPorOutroUsuario);
+    EXPECT_EQ(snapshot(), antes);
+    // The whole block, released already: told who and when.
+    EXPECT_THROW(ExecutaOperacaoDocumento(db(), liberacaoDocumento(bloco)), AlteradoPorOutroUsuario);
+    EXPECT_EQ(snapshot(), antes);
+}
+
+// The save of an open block's texts: the block and the block rows of the
+// labels it still holds, nothing else; a released block refuses it.
+TEST_P(BloqueioLoteEntrada, TheSaveOfABlocksTextsTouchesOnlyWhatItStillHolds)
+{
+    const QDateTime t(QDate(2026, 12, 5), QTime(10, 30));
+    const qint64 a = fx->label(), solta = fx->label();
+    const qint64 bloco = fx->block({a, solta}, QStringLiteral("DOC-1"), t);
+    fx->releaseLabel(solta, t);
+    OperacaoDocumento op = liberacaoDocumento(bloco);
+    op.tipoOperacao = QStringLiteral("G");
+    op.numeroDocumento = QStringLiteral("DOC-9");
+    op.observacao = QStringLiteral("Aguardando laudo");
+    EXPECT_EQ(ExecutaOperacaoDocumento(db(), op), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUMERO_DOCUMENTO, OBSERVACAO, PARECER_DESBLOQUEIO, "
+                                  "CASE WHEN DATA_DESBLOQUEIO IS NULL THEN 0 ELSE 1 END FROM BLOQUEIO_LOTE_ENTRADA"))
+                  .at(0),
+              (QVariantList{QStringLiteral("DOC-9"), QStringLiteral("Aguardando laudo"),
+                            QStringLiteral("Análise concluída, produto apto"), 0}));
+    EXPECT_EQ(historico(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA = %1 AND BLOQUEADO = 1").arg(bloco)),
+              (QList<QVariantList>{{id(a), id(1), id(bloco), QStringLiteral("DOC-9"), id(PlantFixture::MotivoBloqueio),
+                                    QStringLiteral("Aguardando laudo")},
+                                   {id(solta), id(1), id(bloco), QStringLiteral("DOC-1"),
+                                    id(PlantFixture::MotivoBloqueio), QStringLiteral("AMOSTRA EM ANALISE")}}));
+    EXPECT_EQ(flags({a, solta}), (std::vector<int>{1, 0}));
+
+    ExecutaOperacaoDocumento(db(), liberacaoDocumento(bloco));
+    const QStringList antes = snapshot();
+    EXPECT_THROW(ExecutaOperacaoDocumento(db(), op), AlteradoPorOutroUsuario);
     EXPECT_EQ(snapshot(), antes);
 }
 
