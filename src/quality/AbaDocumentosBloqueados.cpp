@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "lookup/fields/CodeField.h"
 #include "quality/SetorMotivo.h"
+#include "quality/TF_BloqueioProducaoDetalheDocumento.h"
 #include "quality/data/DocumentosBloqueados.h"
 #include "ui/Guard.h"
 #include "ui/Refuse.h"
@@ -81,6 +82,8 @@ AbaDocumentosBloqueados::AbaDocumentosBloqueados(QWidget *parent)
     connect(u.SpeedButton2, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Marcar(false); }));
     connect(u.SpeedButton1, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Inverter(); }));
     connect(u.SpeedButton4, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Exportar(); }));
+    connect(u.Spb_DetalhesDocumentosBloqueio, &QAbstractButton::clicked, this,
+            ui::guarded(this, &AbaDocumentosBloqueados::Spb_DetalhesDocumentosBloqueioClick));
 
     // The filters: each switch closes the list; leaving a document typed searches.
     m_dataBloqueio = new ui::FiltroPeriodo(u.CkB_DataBloqueio, u.Edt_DataBloqueioInicio, u.Edt_DataBloqueioFinal,
@@ -176,6 +179,19 @@ void AbaDocumentosBloqueados::Qr_Bloqueio_Lote_EntradaAfterClose()
 {
     m_ui->Spb_DetalhesDocumentosBloqueio->setEnabled(false);
     emit botoesAlterados({false, false, false});
+}
+
+void AbaDocumentosBloqueados::Spb_DetalhesDocumentosBloqueioClick()
+{
+    const int row = m_bloqueios->currentRow();
+    if (!m_lista->aberta() || row < 0)
+        return;
+    const qint64 bloqueio = std::llround(
+        m_bloqueios->asFloat(row, m_bloqueios->fieldIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"))));
+    const auto detalhe = std::make_unique<TF_BloqueioProducaoDetalheDocumento>(this);
+    detalhe->AbrirDesbloqueio(bloqueio);
+    if (detalhe->exec() == QDialog::Accepted)
+        moldura().Localizar();
 }
 
 } // namespace orbex::quality

@@ -5,6 +5,8 @@
 #include "QualityWindow.h"
 
 #include "quality/TF_BloqueioProducaoDetalhe.h"
+#include "quality/TF_BloqueioProducaoDetalheDocumento.h"
+#include "quality/data/BloqueioLoteEntrada.h"
 #include "support/Screenshots.h"
 #include "ui/widgets/DateEdit.h"
 #include "ui/widgets/NumEdit.h"
@@ -405,5 +407,275 @@ TEST_P(DocumentosBloqueados, OneTickedBlockShowsTheCurrentRowsDocumentAndACancel
 }
 
 QC_INSTANTIATE_ENGINES(DocumentosBloqueados);
+
+// ------------------------------------------------ the document block details
+
+class DetalheDocumento : public DocumentosBloqueados {
+protected:
+    // Block X of three boxes: x1 still held, x2 released by itself since, x3
+    // held again by a later block; the tab on X, the details opened.
+    void SetUp() override
+    {
+        DocumentosBloqueados::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        PlantFixture &p = *plant;
+        x1 = p.label();
+        x2 = p.label();
+        x3 = p.label();
+        X = p.block({x1, x2, x3}, QStringLiteral("LAUDO 77"), QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
+        p.releaseLabel(x2, QDateTime(QDate(2026, 12, 1), QTime(15, 0)));
+        p.block({x3}, QStringLiteral("NC-SIF 8"), QDateTime(QDate(2026, 12, 2), QTime(9, 0)));
+    }
+
+    // Opens the details of X and runs `action` on the dialog; its result.
+    int detalhes(const std::function<void(quality::TF_BloqueioProducaoDetalheDocumento *)> &action)
+    {
+        entra();
+        documentos().setCurrentRow(linhaDe(X));
+        int resultado = -1;
+        WhenModal<quality::TF_BloqueioProducaoDetalheDocumento> dialog(
+            [&](quality::TF_BloqueioProducaoDetalheDocumento *d) {
+                QObject::connect(d, &QDialog::finished, d, [&resultado](int r) { resultado = r; });
+                QApplication::setActiveWindow(d);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+                EXPECT_EQ(QApplication::activeWindow(), d);
+                action(d);
+            });
+        click("Spb_DetalhesDocumentosBloqueio");
+        EXPECT_TRUE(dialog.shown);
+        QApplication::processEvents();
+        return resultado;
+    }
+
+    // The module's connection, where a fault is armed.
+    static db::Database &dataBase() { return *db::Database::find(QStringLiteral("Data_Base")); }
+
+    template <class T = QWidget>
+    static T *em(QWidget *d, const char *name)
+    {
+        T *found = d->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void preenche(QWidget *d, const QString &setor, const QString &motivo, const QString &parecer)
+    {
+        em<QLineEdit>(d, "Edt_SetorResponsavel")->setText(setor);
+        em<QLineEdit>(d, "Edt_MotivoBloqueio")->setText(motivo);
+        em<QPlainTextEdit>(d, "DBMemo2")->setPlainText(parecer);
+    }
+    qint64 liberacoes() { return test::count(testDb(), QStringLiteral("SELECT COUNT(*) FROM HIST_BLOQUEIO_LOTE_ENTRADA "
+                                                                       "WHERE BLOQUEADO = 0 AND ID_BLOQUEIO_LOTE_ENTRADA IS NOT NULL")); }
+    bool aberto() { return test::count(testDb(), QStringLiteral("SELECT COUNT(*) FROM BLOQUEIO_LOTE_ENTRADA WHERE "
+                                                                 "DATA_DESBLOQUEIO IS NULL AND ID_BLOQUEIO_LOTE_ENTRADA = %1").arg(X)) == 1; }
+
+    qint64 x1 = 0, x2 = 0, x3 = 0, X = 0;
+};
+
+TEST_P(DetalheDocumento, ShowsTheBlockAndReleasesTheBoxesItStillHolds)
+{
+    const int resultado = detalhes([&](quality::TF_BloqueioProducaoDetalheDocumento *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Detalhes Bloqueio"));
+        EXPECT_EQ(em<QLabel>(d, "DBText_Usuario")->text(), QStringLiteral("QUALIDADE"));
+        EXPECT_EQ(em<QLabel>(d, "DBText_Data")->text(), QStringLiteral("01/12/2026 09:00:00"));
+        EXPECT_EQ(em<QLabel>(d, "DBText_SetorBloqueador")->text(), QStringLiteral("11 QUALIDADE"));
+        EXPECT_EQ(em<QLabel>(d, "DBText_MotivoBloqueador")->text(), QStringLiteral("21 CONTAMINACAO"));
+        EXPECT_EQ(em<QLineEdit>(d, "Edt_NumeroDocumento")->text(), QStringLiteral("LAUDO 77"));
+        EXPECT_FALSE(em(d, "Edt_NumeroDocumento")->isEnabled());
+        EXPECT_TRUE(em<QPlainTextEdit>(d, "DBMemo1")->isReadOnly());
+        EXPECT_FALSE(em(d, "B_Grava")->isEnabled());
+        EXPECT_FALSE(em(d, "B_Novo")->isEnabled());
+        EXPECT_TRUE(em(d, "B_Desbloqueio")->isVisible());
+        EXPECT_TRUE(d->windowState() & Qt::WindowMaximized);
+        // The boxes whose latest operation is the block's: x1 only.
+        db::Query &etiquetas = d->Qr_Lote_Entrada();
+        ASSERT_TRUE(etiquetas.isOpen());
+        ASSERT_EQ(etiquetas.rowCount(), 1);
+        EXPECT_EQ(etiquetas.value(0, etiquetas.fieldIndex(QStringLiteral("ID_LOTE_ENTRADA"))).toLongLong(), x1);
+        EXPECT_EQ(etiquetas.value(0, etiquetas.fieldIndex(QStringLiteral("STATUS"))).toString(), QStringLiteral("Bloqueada"));
+        EXPECT_EQ(etiquetas.value(0, etiquetas.fieldIndex(QStringLiteral("QUANTIDADE_ETIQUETA"))).toInt(), 1);
+        EXPECT_EQ(etiquetas.value(0, etiquetas.fieldIndex(QStringLiteral("DESCRICAO_SETOR_INDUSTRIA"))).toString(),
+                  QStringLiteral("QUALIDADE"));
+        auto *grid = em<ui::DataGrid>(d, "Grid_LoteEntrada");
+        EXPECT_EQ(grid->footerText(QStringLiteral("PESO")), QStringLiteral("10,500"));
+        test::saveScreenshot(d, QStringLiteral("TF_BloqueioProducaoDetalheDocumento"));
+
+        preenche(d, QString::number(CodigoSetorProducao), QString::number(PlantFixture::CodigoMotivoDesbloqueio),
+                 QStringLiteral("  Laudo 77 aprovado  "));
+        em<QAbstractButton>(d, "B_Desbloqueio")->click();
+    });
+    EXPECT_EQ(resultado, QDialog::Accepted);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    // The block carries the release's sector and reason; x1 alone got a release row.
+    EXPECT_EQ(test::count(testDb(), QStringLiteral("SELECT COUNT(*) FROM BLOQUEIO_LOTE_ENTRADA WHERE ID_SETOR_INDUSTRIA = 3 "
+                                                    "AND ID_MOTIVO_BLOQUEIO = 2 AND DATA_DESBLOQUEIO IS NOT NULL "
+                                                    "AND PARECER_DESBLOQUEIO = '  Laudo 77 aprovado  ' "
+                                                    "AND ID_BLOQUEIO_LOTE_ENTRADA = %1").arg(X)),
+              1);
+    EXPECT_EQ(test::count(testDb(), QStringLiteral("SELECT COUNT(*) FROM HIST_BLOQUEIO_LOTE_ENTRADA WHERE BLOQUEADO = 0 "
+                                                    "AND ID_BLOQUEIO_LOTE_ENTRADA = %1 AND ID_LOTE_ENTRADA = %2").arg(X).arg(x1)),
+              1);
+    EXPECT_EQ(liberacoes(), 1);
+    EXPECT_EQ(test::count(testDb(), QStringLiteral("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE BLOQUEADO = 1 AND "
+                                                    "ID_LOTE_ENTRADA IN (%1, %2, %3)").arg(x1).arg(x2).arg(x3)),
+              1);   // x3, held by the later block
+    const std::vector<qint64> ids = listados();   // searched again
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), X), 0);
+}
+
+TEST_P(DetalheDocumento, TheReleaseChecksItsFieldsAndEscWritesNothing)
+{
+    const int resultado = detalhes([&](quality::TF_BloqueioProducaoDetalheDocumento *d) {
+        struct Case {
+            QString setor, motivo, parecer;
+            const char *foco;
+            QString aviso;
+        };
+        const QString setor = QString::number(PlantFixture::CodigoSetor);
+        const QString motivo = QString::number(PlantFixture::CodigoMotivoDesbloqueio);
+        const Case cases[] = {
+            {QString(), motivo, QStringLiteral("Parecer bem longo"), "Edt_SetorResponsavel",
+             QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Setor Responsável\".")},
+            {setor, QStringLiteral("0"), QStringLiteral("Parecer bem longo"), "Edt_MotivoBloqueio",
+             QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Motivo Desbloqueio\".")},
+            {setor, motivo, QStringLiteral("   "), "DBMemo2",
+             QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer!.")},
+            {setor, motivo, QStringLiteral("  0123456789  "), "DBMemo2",
+             QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Para realizar o Desbloqueio, é necessário informar o Parecer com "
+                            "valor maior que 10 caracteres!.")},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.aviso.toStdString());
+            messages.clear();
+            preenche(d, c.setor, c.motivo, c.parecer);
+            em<QAbstractButton>(d, "B_Desbloqueio")->click();
+            EXPECT_EQ(messages.texts(), QStringList{c.aviso});
+            EXPECT_EQ(QApplication::focusWidget(), em(d, c.foco));
+            EXPECT_TRUE(d->isVisible());
+        }
+        // The release reason's own warnings on leaving the field.
+        const struct {
+            QString codigo, aviso;
+        } motivos[] = {
+            {QString::number(PlantFixture::CodigoMotivoBloqueio),
+             QStringLiteral("Motivo Bloqueio CONTAMINACAO não é do tipo de Desbloqueio.")},
+            {QStringLiteral("88"), QStringLiteral("Motivo Desbloqueio inválido ou não cadastrado.")},
+        };
+        for (const auto &m : motivos) {
+            messages.clear();
+            auto *edit = em<QLineEdit>(d, "Edt_MotivoBloqueio");
+            edit->setFocus();
+            edit->setText(m.codigo);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_EQ(messages.texts(), QStringList{m.aviso});
+            EXPECT_TRUE(em<QLabel>(d, "Lbl_MotivoBloqueio")->text().isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            edit->setText(QStringLiteral("0"));
+        }
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(resultado, QDialog::Rejected);
+    EXPECT_EQ(liberacoes(), 0);
+    EXPECT_TRUE(aberto());
+    EXPECT_TRUE(lista().isOpen());   // the tab did not search again: the list is the one it had
+}
+
+// Whatever fails inside the write - a code that has no row, a statement of
+// the procedure, a release by someone else meanwhile - is told after the
+// failure text, nothing is written, and the dialog closes with Rejected.
+TEST_P(DetalheDocumento, AFailedReleaseWritesNothing)
+{
+    struct Case {
+        const char *nome;
+        std::function<void()> prepara;
+        QString setor, detalhe;   // the error's own text, when known here
+    };
+    const Case cases[] = {
+        {"an unknown sector typed and not left", [] {}, QStringLiteral("77"),
+         QStringLiteral("Setor Responsável inválido ou não cadastrado.")},
+        {"the release rows fail", [&] {
+             dataBase().failStatement(QStringLiteral("INSERT INTO HIST_BLOQUEIO_LOTE_ENTRADA"), QStringLiteral("falha simulada"));
+         }, QString::number(PlantFixture::CodigoSetor), QStringLiteral("falha simulada")},
+        {"the labels' flags fail", [&] {
+             dataBase().failStatement(QStringLiteral("UPDATE LOTE_ENTRADA"), QStringLiteral("falha simulada"));
+         }, QString::number(PlantFixture::CodigoSetor), QStringLiteral("falha simulada")},
+        {"released by another user meanwhile", [&] {
+             quality::OperacaoDocumento outro;
+             outro.tipoOperacao = QStringLiteral("D");
+             outro.idBloqueioLoteEntrada = X;
+             outro.idSetorIndustria = PlantFixture::Setor;
+             outro.idMotivoBloqueio = PlantFixture::MotivoDesbloqueio;
+             outro.parecerDesbloqueio = QStringLiteral("Liberado na outra estação");
+             EXPECT_EQ(quality::ExecutaOperacaoDocumento(testDb(), outro), 1);
+         }, QString::number(PlantFixture::CodigoSetor), QStringLiteral("já foi liberado por")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nome);
+        messages.clear();
+        const QString historicoSql = QStringLiteral("SELECT COUNT(*) FROM HIST_BLOQUEIO_LOTE_ENTRADA");
+        const QString bloqueadaSql = QStringLiteral("SELECT COUNT(*) FROM LOTE_ENTRADA WHERE BLOQUEADO = 1 AND "
+                                                    "ID_LOTE_ENTRADA = %1").arg(x1);
+        qint64 historico = 0, bloqueada = 0;
+        const int resultado = detalhes([&](quality::TF_BloqueioProducaoDetalheDocumento *d) {
+            c.prepara();
+            historico = test::count(testDb(), historicoSql);
+            bloqueada = test::count(testDb(), bloqueadaSql);
+            preenche(d, c.setor, QString::number(PlantFixture::CodigoMotivoDesbloqueio),
+                     QStringLiteral("Reanalisado e aprovado"));
+            em<QAbstractButton>(d, "B_Desbloqueio")->click();
+        });
+        dataBase().clearStatementFault();
+        EXPECT_EQ(resultado, QDialog::Rejected);
+        ASSERT_EQ(messages.texts().size(), 1);
+        const QString texto = messages.texts().first();
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("Falha ao gravar dados do Bloqueio!\r\n"))) << texto.toStdString();
+        if (!c.detalhe.isEmpty()) {
+            EXPECT_TRUE(texto.contains(c.detalhe)) << texto.toStdString();
+        }
+        EXPECT_EQ(test::count(testDb(), historicoSql), historico);
+        EXPECT_EQ(test::count(testDb(), bloqueadaSql), bloqueada);
+        window->close();
+    }
+}
+
+// "&Grava", which this module's opener leaves disabled: the document number,
+// observation and opinion stored on the still-open block.
+TEST_P(DetalheDocumento, SavingStoresTheTextsAndKeepsTheBlockOpen)
+{
+    const int resultado = detalhes([&](quality::TF_BloqueioProducaoDetalheDocumento *d) {
+        auto *documento = em<QLineEdit>(d, "Edt_NumeroDocumento");
+        auto *grava = em<QAbstractButton>(d, "B_Grava");
+        documento->setEnabled(true);
+        grava->setEnabled(true);
+        documento->clear();
+        documento->setFocus();
+        QTest::keyClicks(documento, QStringLiteral("   "));
+        grava->click();
+        EXPECT_EQ(messages.texts(),
+                  QStringList{QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o campo \"Número Documento\".")});
+        EXPECT_EQ(QApplication::focusWidget(), documento);
+        messages.clear();
+        documento->clear();
+        QTest::keyClicks(documento, QStringLiteral("LAUDO 77-A"));
+        em<QPlainTextEdit>(d, "DBMemo2")->setPlainText(QStringLiteral("curto"));
+        grava->click();
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É necessário informar o Parecer "
+                                                               "com valor maior que 10 caracteres!.")});
+        messages.clear();
+        em<QPlainTextEdit>(d, "DBMemo2")->setPlainText(QStringLiteral("Aguardando contraprova do laboratório"));
+        grava->click();
+    });
+    EXPECT_EQ(resultado, QDialog::Accepted);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(aberto());
+    EXPECT_EQ(test::count(testDb(), QStringLiteral("SELECT COUNT(*) FROM BLOQUEIO_LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = "
+                                                    "'LAUDO 77-A' AND PARECER_DESBLOQUEIO = 'Aguardando contraprova do "
+                                                    "laboratório' AND ID_SETOR_INDUSTRIA = 1 AND ID_MOTIVO_BLOQUEIO = 1 "
+                                                    "AND ID_BLOQUEIO_LOTE_ENTRADA = %1").arg(X)),
+              1);
+    EXPECT_EQ(liberacoes(), 0);
+}
+
+QC_INSTANTIATE_ENGINES(DetalheDocumento);
 
 } // namespace
