@@ -39,12 +39,14 @@ using quality::LabelFilters;
 
 namespace {
 
+using bench::scalar;
+using bench::sqlite;
+using bench::statement;
+
 constexpr int Etiquetas = 10000;
 
 const QString SequenciaBloqueio = QStringLiteral("SQ_BLOQUEIO_LOTE_ENTRADA");
 const QString SequenciaHistorico = QStringLiteral("SQ_HIST_BLOQUEIO_LOTE_ENTRADA");
-
-bool sqlite() { return bench::plant().engine == db::Engine::SQLite; }
 
 // The list the block starts from: the month's free active labels of one warehouse.
 LabelFilters livresDoMes()
@@ -57,22 +59,6 @@ LabelFilters livresDoMes()
     return f;
 }
 constexpr int Desbloqueados = 0;
-
-std::unique_ptr<db::Query> statement(const QString &text)
-{
-    auto query = std::make_unique<db::Query>(bench::plant().db);
-    query->setText(text);
-    return query;
-}
-
-qint64 scalar(const QString &text)
-{
-    const auto query = statement(text);
-    query->open();
-    if (query->isEmpty() || query->isNull(0, 0))
-        throw std::runtime_error("no value from: " + text.left(120).toStdString());
-    return qint64(query->asFloat(0, 0));
-}
 
 // The free list as a search left it: its rows, and the labels of the first Etiquetas shown.
 struct Lista {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 namespace orbex::bench {
 
@@ -245,6 +246,24 @@ int runPlantBenchmarks(int argc, char **argv, const std::function<void()> &regis
         (*it)();
     teardowns().clear();
     return 0;
+}
+
+bool sqlite() { return plant().engine == db::Engine::SQLite; }
+
+std::unique_ptr<db::Query> statement(const QString &text)
+{
+    auto query = std::make_unique<db::Query>(plant().db);
+    query->setText(text);
+    return query;
+}
+
+qint64 scalar(const QString &text)
+{
+    const auto query = statement(text);
+    query->open();
+    if (query->isEmpty() || query->isNull(0, 0))
+        throw std::runtime_error("no value from: " + text.left(120).toStdString());
+    return qint64(query->asFloat(0, 0));
 }
 
 } // namespace orbex::bench

@@ -8,11 +8,13 @@
 // engine.
 
 #include "db/Database.h"
+#include "db/Query.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,14 @@ void atTeardown(std::function<void()> fn);
 // and spread.
 int runPlantBenchmarks(int argc, char **argv, const std::function<void()> &registerAll,
                        const std::vector<Ratio> &ratios);
+
+// True when this run measures the SQLite plant.
+bool sqlite();
+// A statement of the plant with `text` (not yet run).
+std::unique_ptr<db::Query> statement(const QString &text);
+// The first column of the first row of `text`, as an integer; throws
+// std::runtime_error when there is none.
+qint64 scalar(const QString &text);
 
 // Process memory in bytes: the resident set now, and the peak since the last
 // resetPeakResident() (Linux /proc).

@@ -2,9 +2,14 @@
 
 #include "lookup/fields/CodeField.h"
 #include "quality/TF_BloqueioProducaoDetalhe.h"
+#include "db/Query.h"
+#include "ui/Messages.h"
+#include "ui/Refuse.h"
+#include "ui/grid/SelecaoGrid.h"
 #include "ui/widgets/NumEdit.h"
 
 #include <QLineEdit>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -35,6 +40,43 @@ void AbaControleQualidade::abreDialogoBloqueio(const QString &tipoOperacao, int 
         dialogo->Edt_NumeroDocumento()->setText(numeroDocumento);
     if (dialogo->exec() == QDialog::Accepted)
         moldura().Localizar();
+}
+
+QString AbaControleQualidade::avisoSemSelecao()
+{
+    return QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!");
+}
+
+QString AbaControleQualidade::avisoStatus()
+{
+    return QStringLiteral("ATENÇÃO! É necessário selecionar somente Produto(s) com Status (Produzida | Devolvida | "
+                          "Recepcionada) para realizar esta operação.");
+}
+
+void AbaControleQualidade::DesbloquearDocumentos()
+{
+    ui::ListaSelecao &selecao = lista();
+    if (!selecao.aberta())
+        return;
+    const int marcados = selecao.ContarSelecionados();
+    if (marcados == 0)
+        ui::refuse(avisoSemSelecao());
+    // The blocks ticked among the rows the grid shows.
+    const ui::DataGrid &grid = selecao.grid();
+    const db::Query &q = *selecao.query();
+    const int id = q.fieldIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"));
+    std::vector<qint64> bloqueios;
+    for (int row : grid.displayRows())
+        if (grid.isTicked(row))
+            bloqueios.push_back(std::llround(q.asFloat(row, id)));
+    if (bloqueios.empty())
+        ui::refuse(avisoStatus());
+    if (!ui::confirmation(QStringLiteral("Confirma o Desbloqueio do(s) Documento(s) selecionado(s)?")))
+        return;
+    QString numeroDocumento;
+    if (marcados == 1 && q.currentRow() >= 0)
+        numeroDocumento = q.value(q.currentRow(), q.fieldIndex(QStringLiteral("NUMERO_DOCUMENTO"))).toString();
+    abreDialogoBloqueio(QStringLiteral("D"), 1, bloqueios, numeroDocumento);
 }
 
 } // namespace orbex::quality

@@ -71,6 +71,16 @@ protected:
     void abreDialogoBloqueio(const QString &tipoOperacao, int tipoOperacaoDocumento, const std::vector<qint64> &ids,
                              const QString &numeroDocumento = QString());
 
+    // "&Desbloquear" in a tab that lists blocks (ID_BLOQUEIO_LOTE_ENTRADA,
+    // NUMERO_DOCUMENTO): nothing on an empty list; the ticked blocks the grid
+    // shows, confirmed, go to the block dialog's release of blocks, with the
+    // current row's document number when exactly one is ticked.
+    void DesbloquearDocumentos();
+
+    // The warnings of a selection the toolbar's actions refuse.
+    static QString avisoSemSelecao();
+    static QString avisoStatus();
+
 private:
     MolduraControleQualidade *m_moldura = nullptr;
 };

@@ -42,10 +42,6 @@ const QString MostrarMenos = QStringLiteral("Mostar Menos");
 const QString MostrarRastreio = QStringLiteral("Mostrar Rastreio Origem");
 const QString OcultarRastreio = QStringLiteral("Ocultar Rastreio Origem");
 
-const QString AvisoSemSelecao = QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!");
-const QString AvisoStatus = QStringLiteral("ATENÇÃO! É necessário selecionar somente Produto(s) com Status (Produzida | "
-                                           "Devolvida | Recepcionada) para realizar esta operação.");
-
 // A code the tab writes into a statement: a whole number, 0 for none.
 QString codigo(const ui::NumEdit *edit)
 {
@@ -619,11 +615,11 @@ void AbaEtiquetas::Bloquear()
     if (!m_lista->aberta())
         return;
     if (m_lista->ContarSelecionados() == 0)
-        ui::refuse(AvisoSemSelecao);
+        ui::refuse(avisoSemSelecao());
     ValidarSelecaoEtiquetas(QStringLiteral("B"));
     const std::optional<std::vector<qint64>> etiquetas = PrepararListaSelecionados(QStringLiteral("B"));
     if (!etiquetas) {
-        ui::warning(AvisoStatus + QStringLiteral(" Por favor verifique."));
+        ui::warning(avisoStatus() + QStringLiteral(" Por favor verifique."));
         return;
     }
     if (!ui::confirmation(QStringLiteral("Confirma o Bloqueio dos Produtos selecionados?")))
@@ -636,11 +632,11 @@ void AbaEtiquetas::Desbloquear()
     if (!m_lista->aberta())
         return;
     if (m_lista->ContarSelecionados() == 0)
-        ui::refuse(AvisoSemSelecao);
+        ui::refuse(avisoSemSelecao());
     ValidarSelecaoEtiquetas(QStringLiteral("D"));
     const std::optional<std::vector<qint64>> etiquetas = PrepararListaSelecionados(QStringLiteral("D"));
     if (!etiquetas)
-        ui::refuse(AvisoStatus);
+        ui::refuse(avisoStatus());
     if (!ui::confirmation(QStringLiteral("Confirma o Desbloqueio do(s) Produto(s) selecionado(s)?")))
         return;
     abreDialogoBloqueio(QStringLiteral("D"), 0, *etiquetas);

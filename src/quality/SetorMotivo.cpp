@@ -50,7 +50,7 @@ lookup::CodeFieldSetup campoSetor(const QString &nome, AvisosCodigo avisos, cons
 }
 
 lookup::CodeFieldSetup campoMotivo(const QString &nome, std::function<QString()> tipo, AvisosCodigo avisos,
-                                  const QString &vazio)
+                                  const QString &vazio, const QString &rotulo)
 {
     // The list offers the reasons of the operation's kind: its filter block on, the other off.
     const auto lista = [tipo] {
@@ -63,8 +63,7 @@ lookup::CodeFieldSetup campoMotivo(const QString &nome, std::function<QString()>
         return query.text();
     };
     lookup::CodeFieldSetup setup = campo(nome, lista, sql("Motivo"),
-                                       QStringLiteral("Motivo Bloqueio inválido ou não cadastrado."), avisos, vazio);
-    const QString rotulo = QStringLiteral("Motivo Bloqueio");
+                                       rotulo + QStringLiteral(" inválido ou não cadastrado."), avisos, vazio);
     setup.check.rules = {
         ativo(rotulo, avisos, nome),
         {[tipo](const db::Query &row) { return row.value(QStringLiteral("TIPO")).toString() == tipo(); },
@@ -73,7 +72,7 @@ lookup::CodeFieldSetup campoMotivo(const QString &nome, std::function<QString()>
                  tipo() == QLatin1String("B") ? QStringLiteral("Bloqueio") : QStringLiteral("Desbloqueio");
              return avisos == AvisosCodigo::DoCampo
                  ? lookup::notFoundWarning(nome)
-                 : rotulo + QLatin1Char(' ') + descricao(row) + QStringLiteral(" não é do tipo de ") + nomeTipo
+                 : QStringLiteral("Motivo Bloqueio ") + descricao(row) + QStringLiteral(" não é do tipo de ") + nomeTipo
                      + QLatin1Char('.');
          }},
     };

@@ -27,8 +27,11 @@ enum class AvisosCodigo {
 // F3 failure message. An empty code shows `vazio`.
 lookup::CodeFieldSetup campoSetor(const QString &nome, AvisosCodigo avisos, const QString &vazio);
 // `tipo` gives the operation's kind when the field is used: "B" block
-// reasons, "D" release reasons.
+// reasons, "D" release reasons. `rotulo` is the field's caption in the
+// warnings of AvisosCodigo::Proprios for an unknown or inactive code
+// ("Motivo Desbloqueio inválido ou não cadastrado."); a reason of the other
+// kind is told as "Motivo Bloqueio X não é do tipo de ..." whatever the caption.
 lookup::CodeFieldSetup campoMotivo(const QString &nome, std::function<QString()> tipo, AvisosCodigo avisos,
-                                  const QString &vazio);
+                                  const QString &vazio, const QString &rotulo = QStringLiteral("Motivo Bloqueio"));
 
 } // namespace orbex::quality

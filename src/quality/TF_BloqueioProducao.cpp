@@ -3,6 +3,7 @@
 #include "data/SqlResource.h"
 #include "data/U_ORBEX.h"
 #include "lookup/fields/CodeField.h"
+#include "quality/AbaDocumentosBloqueados.h"
 #include "quality/AbaEtiquetas.h"
 #include "quality/data/LabelSearch.h"
 #include "ui/Guard.h"

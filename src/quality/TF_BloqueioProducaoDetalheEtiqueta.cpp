@@ -15,7 +15,6 @@
 #include "ui/widgets/NumEdit.h"
 #include "ui_TF_BloqueioProducaoDetalheEtiqueta.h"
 
-#include <QBoxLayout>
 #include <QScopedValueRollback>
 #include <cmath>
 #include <stdexcept>
@@ -37,12 +36,7 @@ TF_BloqueioProducaoDetalheEtiqueta::TF_BloqueioProducaoDetalheEtiqueta(QWidget *
     setupForm(*m_ui);
 
     // Novo, Grava, then the exit button last.
-    if (auto *bar = findChild<QWidget *>(QStringLiteral("ToolBar1"))) {
-        if (auto *layout = qobject_cast<QBoxLayout *>(bar->layout())) {
-            layout->removeWidget(B_Sair());
-            layout->insertWidget(layout->count() - 1, B_Sair());   // before the closing spacer
-        }
-    }
+    sairPorUltimo();
 
     m_query = new db::Query(QStringLiteral("Data_Base"), this);
     m_query->setObjectName(QStringLiteral("Qr_HistBloqueioLoteEntrada"));

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace orbex::server {
 
@@ -167,7 +168,7 @@ public:
         : m_db(db), m_options(options), m_random(0x0DB5EED0ull ^ options.seed),
           m_days(int(std::clamp<qint64>(options.labels / 2500, 20, 365))),
           m_first(kLastDay - Seconds(m_days - 1) * kDay),
-          m_periodEnd(kLastDay + kDay - 1), m_writer(db)
+          m_periodEnd(kLastDay + kDay - 1), m_documents(0x0D0C0B10Cull ^ options.seed), m_writer(db)
     {
     }
 
@@ -210,6 +211,13 @@ private:
     qint64 newBlock(Block block);
     void writeSequences();
 
+    // --- the blocks the blocked-documents tab lists (their own generator, so
+    // that the rest of the plant does not move)
+    void documentBlocks(std::vector<Label> &labels, int company);
+    void inspectionHold(std::vector<Label> &labels, int company, int day);
+    std::vector<Label *> freeStock(std::vector<Label> &labels) const;
+    qint64 openBlock(const Block &block, const std::vector<Label *> &held);
+
     db::Database &m_db;
     SeedOptions m_options;
     Random m_random;
@@ -227,6 +235,11 @@ private:
     std::map<std::pair<qint64, int>, qint64> m_itemPedido;
     std::map<int, qint64> m_labelNumber;                                 // per company
     std::map<int, int> m_blocksOf, m_returnsOf;                          // per company, to make sure of each
+    Random m_documents;                                                  // the document blocks' own generator
+    std::map<int, int> m_documentBlocksOf;                               // per company
+    // The inspection's hold: one open block of company 1 that gathers the
+    // free stock of the days before it (10,000 boxes on a plant of a million).
+    struct Hold { qint64 block = 0; Seconds time = 0; QString document, observation, user; qint64 held = 0, target = 0; } m_hold;
     bool m_sharedNumberMade = false;
 
     // Pending rows of the current group.
@@ -803,6 +816,22 @@ void Seeder::returnRun(std::vector<Label *> &shipped, int company)
                              block.document, kept.opinion});
 }
 
+// A quality block of the company's boxes `held`: one of the sectors 1 to 5
+// and of the reasons 1 to 6 (in this order from `random`), made between
+// `minHours` and `maxHours` after the last of them was printed.
+Block heldBlock(int company, const std::vector<Label *> &held, Random &random, qint64 minHours, qint64 maxHours)
+{
+    Seconds last = 0;
+    for (const Label *l : held)
+        last = std::max(last, l->printed);
+    Block block;
+    block.company = company;
+    block.sector = int(random.between(1, 5));
+    block.reason = int(random.between(1, 6));
+    block.time = last + random.between(minHours, maxHours) * kHour;
+    return block;
+}
+
 qint64 Seeder::newBlock(Block block)
 {
     block.id = ++m_ids.block;
@@ -830,15 +859,8 @@ void Seeder::qualityBlock(std::vector<Label> &labels, int company)
     std::vector<Label *> held = largest->second;
     if (held.size() > 60)
         held.resize(60);
-    Seconds last = 0;
-    for (Label *l : held)
-        last = std::max(last, l->printed);
 
-    Block block;
-    block.company = company;
-    block.sector = int(m_random.between(1, 5));
-    block.reason = int(m_random.between(1, 6));
-    block.time = last + m_random.between(1, 20) * kHour;
+    Block block = heldBlock(company, held, m_random, 1, 20);
     if (block.time > m_periodEnd)
         return;
     const double doc = m_random.unit();
@@ -996,6 +1018,8 @@ void Seeder::runOrder(const Order &order, qint64 count)
         }
     }
     qualityBlock(labels, company);
+    documentBlocks(labels, company);
+    inspectionHold(labels, company, order.day);
     writeGroup(labels);
 }
 
@@ -1036,7 +1060,114 @@ void Seeder::runReceipt(const Receipt &receipt, qint64 count)
         }
     }
     qualityBlock(labels, company);
+    documentBlocks(labels, company);
     writeGroup(labels);
+}
+
+// ------------------------------------------------------- document blocks
+
+// The group's boxes in stock that no block of the group holds yet.
+std::vector<Label *> Seeder::freeStock(std::vector<Label> &labels) const
+{
+    std::set<qint64> held;
+    for (const History &h : m_history)
+        held.insert(h.label);
+    std::vector<Label *> free;
+    for (Label &l : labels)
+        if (l.fate == Fate::Stock && !held.count(l.id))
+            free.push_back(&l);
+    return free;
+}
+
+// A block that stays open, with a history row BLOQUEADO 1 for each box held.
+qint64 Seeder::openBlock(const Block &block, const std::vector<Label *> &held)
+{
+    Block b = block;
+    b.id = ++m_ids.block;
+    m_blocks.push_back(b);
+    for (const Label *l : held)
+        m_history.push_back({l->id, b.sector, b.reason, 1, b.time, b.user, b.id, b.document, b.observation});
+    return b.id;
+}
+
+// Quality holds a few boxes of a group under a document - a non-conformity
+// report, a laboratory report, a federal inspection's notice - of any sector
+// and reason, and the block is still open; now and then a box of it is
+// cancelled while held (damaged, printed again), which the blocked-documents
+// tab neither counts nor weighs. The first few groups of each company make
+// one for sure.
+void Seeder::documentBlocks(std::vector<Label> &labels, int company)
+{
+    const std::vector<Label *> free = freeStock(labels);
+    const bool mustShow = m_documentBlocksOf[company] < 6;
+    if (free.size() < 3 || (!mustShow && !m_documents.chance(0.04)))
+        return;
+    const qint64 count = m_documents.between(3, std::min<qint64>(12, qint64(free.size())));
+    const qint64 first = m_documents.between(0, qint64(free.size()) - count);
+    const std::vector<Label *> held(free.begin() + first, free.begin() + first + count);
+
+    Block block = heldBlock(company, held, m_documents, 2, 30);
+    if (block.time > m_periodEnd)
+        return;
+    const int year = routines::civilOf(block.time).year;
+    const qint64 number = m_documents.between(1, 9999);
+    switch (m_documents.below(4)) {
+    case 0: block.document = QStringLiteral("RNC %1/%2").arg(number, 4, 10, QLatin1Char('0')).arg(year); break;
+    case 1: block.document = QStringLiteral("LAUDO %1").arg(number + 10000); break;
+    case 2: block.document = QStringLiteral("NC-SIF %1").arg(number, 4, 10, QLatin1Char('0')); break;
+    default: block.document = u("OF. SIF %1/%2").arg(number, 4, 10, QLatin1Char('0')).arg(year); break;
+    }
+    block.observation = u(m_documents.pick(catalog::blockObservations()));
+    block.user = u(m_documents.pick(catalog::users()));
+    openBlock(block, held);
+    const int made = ++m_documentBlocksOf[company];
+    if (held.size() >= 3 && (made <= 2 || m_documents.chance(0.3))) {
+        Label &gone = *held.back();
+        gone.fate = Fate::Cancelled;
+        gone.cancelTime = std::min(m_periodEnd, block.time + m_documents.between(1, 24) * kHour);
+        gone.cancelUser = u(m_documents.pick(catalog::users()));
+        gone.address.reset();
+    }
+}
+
+// From the middle of the period on, the federal inspection holds company 1's
+// free stock under one notice, group after group, until the notice's day or
+// until it holds a hundredth of the plant's boxes (at most 10,000): the one
+// large open block a release of a whole block is measured on.
+void Seeder::inspectionHold(std::vector<Label> &labels, int company, int day)
+{
+    if (company != 1 || day < m_days / 2)
+        return;
+    if (!m_hold.block) {
+        m_hold.target = std::min<qint64>(10000, m_options.labels / 100);
+        if (m_hold.target < 2)
+            return;
+        Block block;
+        block.company = 1;
+        block.sector = 2;   // Inspeção Federal (SIF)
+        block.reason = 3;   // Análise laboratorial pendente
+        block.time = dayStart(std::min(day + 30, m_days - 1)) + 10 * kHour;
+        block.document = u("INTERDIÇÃO SIF 0001/%1").arg(routines::civilOf(block.time).year);
+        block.observation = u("Estoque interditado pela Inspeção Federal até o resultado das análises "
+                              "microbiológicas.");
+        block.user = u(m_documents.pick(catalog::users()));
+        m_hold.block = openBlock(block, {});
+        m_hold.time = block.time;
+        m_hold.document = block.document;
+        m_hold.observation = block.observation;
+        m_hold.user = block.user;
+    }
+    if (m_hold.held >= m_hold.target || dayStart(day) >= m_hold.time)
+        return;
+    for (Label *l : freeStock(labels)) {
+        if (m_hold.held >= m_hold.target)
+            break;
+        if (l->printed >= m_hold.time)
+            continue;
+        m_history.push_back({l->id, 2, 3, 1, m_hold.time, m_hold.user, m_hold.block, m_hold.document,
+                             m_hold.observation});
+        ++m_hold.held;
+    }
 }
 
 void Seeder::writeGroup(std::vector<Label> &labels)

@@ -4,6 +4,7 @@
 #include "ui_TF_Single_Form5.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -41,6 +42,16 @@ TF_Single_Form5::~TF_Single_Form5() = default;
 
 QToolButton *TF_Single_Form5::B_Sair() const { return m_ui->B_Sair; }
 QAction *TF_Single_Form5::Sair1() const { return m_ui->Sair1; }
+
+void TF_Single_Form5::sairPorUltimo()
+{
+    auto *bar = findChild<QWidget *>(QStringLiteral("ToolBar1"));
+    auto *layout = bar ? qobject_cast<QBoxLayout *>(bar->layout()) : nullptr;
+    if (!layout)
+        return;
+    layout->removeWidget(m_ui->B_Sair);
+    layout->insertWidget(layout->count() - 1, m_ui->B_Sair);   // before the closing spacer
+}
 
 void TF_Single_Form5::FormCreate() { QCoreApplication::processEvents(); }
 

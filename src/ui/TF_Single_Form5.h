@@ -37,6 +37,9 @@ public:
 
 protected:
     QToolButton *B_Sair() const;
+    // The exit button after the window's own buttons (a dialog whose toolbar
+    // reads Novo, Grava..., Sair).
+    void sairPorUltimo();
     QMenu *PopupMenu3() const { return m_popup; }
     QAction *Sair1() const;
 

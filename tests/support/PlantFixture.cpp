@@ -313,18 +313,23 @@ qint64 PlantFixture::debone(qint64 label)
 qint64 PlantFixture::block(const std::vector<qint64> &labels, const QString &numeroDocumento, const QDateTime &when,
                            qint64 boletim)
 {
+    return block(labels, Bloqueio{numeroDocumento, when, boletim});
+}
+
+qint64 PlantFixture::block(const std::vector<qint64> &labels, const Bloqueio &b)
+{
     const qint64 id = sequence(m_db, "SQ_BLOQUEIO_LOTE_ENTRADA");
     insert(m_db, QStringLiteral("BLOQUEIO_LOTE_ENTRADA"),
-           {{"ID_BLOQUEIO_LOTE_ENTRADA", id}, {"CODIGO_EMPRESA", Empresa}, {"ID_SETOR_INDUSTRIA", Setor},
-            {"ID_MOTIVO_BLOQUEIO", MotivoBloqueio}, {"ID_BOLETIM_OCORRENCIA_DEV", ref(boletim)},
-            {"NUMERO_DOCUMENTO", text(numeroDocumento)}, {"OBSERVACAO", QStringLiteral("AMOSTRA EM ANALISE")},
-            {"USUARIO_BLOQUEIO", QStringLiteral("QUALIDADE")}, {"DATA_BLOQUEIO", when}});
+           {{"ID_BLOQUEIO_LOTE_ENTRADA", id}, {"CODIGO_EMPRESA", b.empresa}, {"ID_SETOR_INDUSTRIA", b.setor},
+            {"ID_MOTIVO_BLOQUEIO", b.motivo}, {"ID_BOLETIM_OCORRENCIA_DEV", ref(b.boletim)},
+            {"NUMERO_DOCUMENTO", text(b.numeroDocumento)}, {"OBSERVACAO", QStringLiteral("AMOSTRA EM ANALISE")},
+            {"USUARIO_BLOQUEIO", QStringLiteral("QUALIDADE")}, {"DATA_BLOQUEIO", b.when}});
     for (qint64 label : labels) {
         insert(m_db, QStringLiteral("HIST_BLOQUEIO_LOTE_ENTRADA"),
                {{"ID_HIST_BLOQUEIO_LOTE_ENTRADA", sequence(m_db, "SQ_HIST_BLOQUEIO_LOTE_ENTRADA")},
-                {"ID_LOTE_ENTRADA", label}, {"ID_SETOR_INDUSTRIA", Setor}, {"ID_MOTIVO_BLOQUEIO", MotivoBloqueio},
-                {"BLOQUEADO", qint64(1)}, {"DATA_OPERACAO", when}, {"USUARIO", QStringLiteral("QUALIDADE")},
-                {"ID_BLOQUEIO_LOTE_ENTRADA", id}, {"NUMERO_DOCUMENTO", text(numeroDocumento)},
+                {"ID_LOTE_ENTRADA", label}, {"ID_SETOR_INDUSTRIA", b.setor}, {"ID_MOTIVO_BLOQUEIO", b.motivo},
+                {"BLOQUEADO", qint64(1)}, {"DATA_OPERACAO", b.when}, {"USUARIO", QStringLiteral("QUALIDADE")},
+                {"ID_BLOQUEIO_LOTE_ENTRADA", id}, {"NUMERO_DOCUMENTO", text(b.numeroDocumento)},
                 {"OBSERVACAO_PARECER", QStringLiteral("AMOSTRA EM ANALISE")}});
         exec(m_db, QStringLiteral("UPDATE LOTE_ENTRADA SET BLOQUEADO = 1 WHERE ID_LOTE_ENTRADA = :ID"), {{"ID", label}});
     }

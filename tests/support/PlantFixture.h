@@ -97,6 +97,14 @@ public:
     // set to 1. Identifiers from the sequences. Returns ID_BLOQUEIO_LOTE_ENTRADA.
     qint64 block(const std::vector<qint64> &labels, const QString &numeroDocumento = QStringLiteral("DOC-1"),
                  const QDateTime &when = QDateTime(QDate(2026, 12, 5), QTime(10, 30)), qint64 boletim = 0);
+    // The same for a block of any company, sector and reason.
+    struct Bloqueio {
+        QString numeroDocumento = QStringLiteral("DOC-1");
+        QDateTime when = QDateTime(QDate(2026, 12, 5), QTime(10, 30));
+        qint64 boletim = 0;
+        qint64 empresa = Empresa, setor = Setor, motivo = MotivoBloqueio;
+    };
+    qint64 block(const std::vector<qint64> &labels, const Bloqueio &bloqueio);
     // A single release of the label (history row BLOQUEADO 0 without a
     // block, flag 0) at `when`.
     void releaseLabel(qint64 label, const QDateTime &when);

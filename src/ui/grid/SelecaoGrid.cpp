@@ -91,7 +91,14 @@ TotaisSelecao TotalizaSelecao(const DataGrid &grid, const CamposSelecao &campos,
     return contagem.totais();
 }
 
-TotaisSelecao MarcaLinhasVisiveis(DataGrid &grid, bool marcar, const CamposSelecao &campos, ContagemSelecao regra)
+namespace {
+
+// Walks the rows shown in display order, giving each the tick `novo` returns
+// for it, and totals those that end ticked by the rule. The cursor ends on
+// the last row shown, where the walk ends.
+template <class NovoTick>
+TotaisSelecao percorreLinhasVisiveis(DataGrid &grid, const CamposSelecao &campos, ContagemSelecao regra,
+                                    NovoTick novo)
 {
     const db::Query *query = aberta(grid);
     if (!query || grid.displayRows().empty())
@@ -101,12 +108,24 @@ TotaisSelecao MarcaLinhasVisiveis(DataGrid &grid, bool marcar, const CamposSelec
     const std::vector<int> rows = grid.displayRows();   // edits never move rows, but keep our own copy
     DataGrid::UpdateLock lock(grid);
     for (int row : rows) {
-        grid.setTicked(row, marcar);
-        if (marcar && grid.isTicked(row))   // an untick leaves nothing to count
+        grid.setTicked(row, novo(row));
+        if (grid.isTicked(row))
             contagem.conta(row);
     }
     grid.setCurrentRow(rows.back());   // the walk focused each row shown in turn
     return contagem.totais();
+}
+
+} // namespace
+
+TotaisSelecao MarcaLinhasVisiveis(DataGrid &grid, bool marcar, const CamposSelecao &campos, ContagemSelecao regra)
+{
+    return percorreLinhasVisiveis(grid, campos, regra, [marcar](int) { return marcar; });
+}
+
+TotaisSelecao InverteLinhasVisiveis(DataGrid &grid, const CamposSelecao &campos, ContagemSelecao regra)
+{
+    return percorreLinhasVisiveis(grid, campos, regra, [&grid](int row) { return !grid.isTicked(row); });
 }
 
 TotaisSelecao InverteSelecao(DataGrid &grid, const CamposSelecao &campos)
@@ -193,7 +212,8 @@ void ListaSelecao::Inverter()
     if (!q || !q->isOpen())
         return;
     const WaitCursor ampulheta;
-    mostra(InverteSelecao(*m_grid, m_campos));
+    mostra(m_inversao == Inversao::LinhasVisiveis ? InverteLinhasVisiveis(*m_grid, m_campos, m_regra)
+                                                  : InverteSelecao(*m_grid, m_campos));
 }
 
 int ListaSelecao::ContarSelecionados() const { return aberta() ? ContaSelecionados(*m_grid) : 0; }

@@ -48,7 +48,13 @@ TotaisSelecao TotalizaSelecao(const DataGrid &grid, const CamposSelecao &campos,
 TotaisSelecao MarcaLinhasVisiveis(DataGrid &grid, bool marcar, const CamposSelecao &campos,
                                   ContagemSelecao regra = ContagemSelecao::UmaVezPorChave);
 
-// Inverts the ticks.
+// Inverts the ticks of the rows shown and returns the totals of the rows
+// shown that end ticked, by the rule (the blocks tabs' "Inverter Seleção").
+// The cursor ends on the last row shown.
+TotaisSelecao InverteLinhasVisiveis(DataGrid &grid, const CamposSelecao &campos,
+                                    ContagemSelecao regra = ContagemSelecao::UmaVezPorChave);
+
+// Inverts the ticks as the labels list does.
 // - Without a grid filter: every row of the query; the totals are the sums
 //   of quantity and weight of the rows now ticked, and the cursor returns to
 //   the query's first row.
@@ -77,6 +83,12 @@ public:
     ListaSelecao(DataGrid *grid, Totais totais, CamposSelecao campos,
                  ContagemSelecao regra = ContagemSelecao::UmaVezPorChave,
                  QString colunaTick = QStringLiteral("SELECIONADO"));
+
+    // How "Inverter Seleção" inverts: the labels list's way (InverteSelecao,
+    // the default) or the rows shown, totalled by the list's rule
+    // (InverteLinhasVisiveis).
+    enum class Inversao { Etiquetas, LinhasVisiveis };
+    void setInversao(Inversao inversao) { m_inversao = inversao; }
 
     // "Selecionar Todos" / "Desmarcar Todos" of a list whose query can come
     // back from the server with every tick set (the same statement with its
@@ -111,6 +123,7 @@ private:
     ContagemSelecao m_regra;
     QString m_colunaTick;
     MarcaNoServidor m_marcaNoServidor;
+    Inversao m_inversao = Inversao::Etiquetas;
 };
 
 } // namespace orbex::ui

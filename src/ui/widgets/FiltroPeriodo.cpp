@@ -1,9 +1,7 @@
 #include "ui/widgets/FiltroPeriodo.h"
 
 #include "ui/FieldFace.h"
-#include "ui/Guard.h"
 #include "ui/Refuse.h"
-#include "ui/widgets/Caption.h"
 #include "ui/widgets/DateEdit.h"
 
 #include <QCheckBox>
@@ -30,19 +28,14 @@ void validaPeriodo(const Value &ini, const Value &fim, const QString &nome, QWid
 
 FiltroPeriodo::FiltroPeriodo(QCheckBox *ligado, DateEdit *ini, DateEdit *fim, QString nome, Inicio inicio,
                              std::function<QDateTime()> hoje, QLabel *legenda)
-    : QObject(ligado), m_ligado(ligado), m_ini(ini), m_fim(fim), m_nome(std::move(nome)), m_inicio(inicio),
+    : FiltroLigado(ligado, legenda), m_ini(ini), m_fim(fim), m_nome(std::move(nome)), m_inicio(inicio),
       m_hoje(std::move(hoje))
 {
-    connect(m_ligado, &QCheckBox::clicked, this, guarded(m_ligado, [this] { clique(); }));
-    if (legenda)
-        onCaptionClick(legenda, [this] { m_ligado->click(); });
 }
-
-bool FiltroPeriodo::ativo() const { return m_ligado->isChecked(); }
 
 void FiltroPeriodo::desliga()
 {
-    m_ligado->setChecked(false);
+    caixa()->setChecked(false);
     for (DateEdit *field : {m_ini, m_fim}) {
         field->clear();
         field->setEnabled(false);
@@ -50,9 +43,8 @@ void FiltroPeriodo::desliga()
     colore();
 }
 
-void FiltroPeriodo::clique()
+void FiltroPeriodo::segue(bool ligado)
 {
-    const bool ligado = m_ligado->isChecked();
     for (DateEdit *field : {m_ini, m_fim}) {
         field->clear();
         field->setEnabled(ligado);
@@ -71,7 +63,6 @@ void FiltroPeriodo::clique()
         }
     }
     colore();
-    emit alterado(ligado);
 }
 
 void FiltroPeriodo::Valida() const

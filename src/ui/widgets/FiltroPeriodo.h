@@ -5,19 +5,17 @@
 // of a search (both ends given, the start not after the end) and the fields'
 // colour (window colour while they take typing, button face while not).
 
+#include "ui/widgets/FiltroLigado.h"
+
 #include <QDateTime>
-#include <QObject>
 #include <QString>
 #include <functional>
-
-class QCheckBox;
-class QLabel;
 
 namespace orbex::ui {
 
 class DateEdit;
 
-class FiltroPeriodo : public QObject {
+class FiltroPeriodo : public FiltroLigado {
     Q_OBJECT
 public:
     // What the dates start at when the user switches the filter on.
@@ -29,7 +27,6 @@ public:
     FiltroPeriodo(QCheckBox *ligado, DateEdit *ini, DateEdit *fim, QString nome, Inicio inicio,
                   std::function<QDateTime()> hoje = {}, QLabel *legenda = nullptr);
 
-    bool ativo() const;
     // Off, the dates emptied and disabled, without telling anyone.
     void desliga();
     // The three checks of a search for a filter that is on; a failure warns,
@@ -42,15 +39,9 @@ public:
     // The fields' colour follows whether they take typing.
     void colore() const;
 
-
-signals:
-    // The user switched the filter (on or off), after the fields followed.
-    void alterado(bool ativo);
-
 private:
-    void clique();
+    void segue(bool ligado) override;
 
-    QCheckBox *m_ligado;
     DateEdit *m_ini, *m_fim;
     QString m_nome;
     Inicio m_inicio;

@@ -1,0 +1,45 @@
+-- The blocked-documents tab's list: one row per open block of the company,
+-- with its sector and reason, and the weight and number of the history rows
+-- of its labels that are not cancelled (a block whose labels are all
+-- cancelled is not listed). A block that came from a customer return is
+-- listed only while the company does not block returns apart
+-- (:ATIVA_BLOQUEIO_DEVOLUCAO 0). Codes 0 mean any sector, any reason.
+-- The list starts from the company's open blocks (their partial index) and
+-- reaches the labels through the block's history rows. The grouping gives one
+-- row per block (its key, with the sector's and the reason's); it leads with
+-- the index's columns, so that SQLite reads the blocks through the index
+-- rather than scanning them in key order.
+SELECT 0 AS SELECIONADO,
+       B.ID_BLOQUEIO_LOTE_ENTRADA,
+       B.CODIGO_EMPRESA,
+       B.ID_SETOR_INDUSTRIA,
+       SETOR.CODIGO_SETOR,
+       SETOR.DESCRICAO AS DESCRICAO_SETOR,
+       B.ID_MOTIVO_BLOQUEIO,
+       MOTIVO.CODIGO_MOTIVO_BLOQUEIO,
+       MOTIVO.DESCRICAO AS DESCRICAO_MOTIVO,
+       B.ID_BOLETIM_OCORRENCIA_DEV,
+       B.NUMERO_DOCUMENTO,
+       B.OBSERVACAO,
+       B.USUARIO_BLOQUEIO,
+       B.DATA_BLOQUEIO,
+       B.PARECER_DESBLOQUEIO,
+       B.USUARIO_DESBLOQUEIO,
+       B.DATA_DESBLOQUEIO,
+       SUM(LE.PESO) AS PESO_ETIQUETAS,
+       COUNT(HBLE.ID_HIST_BLOQUEIO_LOTE_ENTRADA) AS QTDE_ETIQUETAS
+  FROM BLOQUEIO_LOTE_ENTRADA B
+  JOIN MOTIVO_BLOQUEIO MOTIVO ON MOTIVO.ID_MOTIVO_BLOQUEIO = B.ID_MOTIVO_BLOQUEIO
+  JOIN SETOR_INDUSTRIA SETOR ON SETOR.ID_SETOR_INDUSTRIA = B.ID_SETOR_INDUSTRIA
+  JOIN HIST_BLOQUEIO_LOTE_ENTRADA HBLE ON HBLE.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA
+  JOIN LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = HBLE.ID_LOTE_ENTRADA
+ WHERE B.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND B.DATA_DESBLOQUEIO IS NULL
+   AND (COALESCE(:CODIGO_MOTIVO_BLOQUEIO, 0) = 0 OR MOTIVO.CODIGO_MOTIVO_BLOQUEIO = :CODIGO_MOTIVO_BLOQUEIO)
+   AND (COALESCE(:CODIGO_SETOR, 0) = 0 OR SETOR.CODIGO_SETOR = :CODIGO_SETOR)
+   AND ((:ATIVA_BLOQUEIO_DEVOLUCAO = 1 AND B.ID_BOLETIM_OCORRENCIA_DEV IS NULL) OR :ATIVA_BLOQUEIO_DEVOLUCAO = 0)
+   AND {CONDICAO_DOCUMENTO}
+   /*P_DATA_BLOQUEIO(I)*/ AND B.DATA_BLOQUEIO BETWEEN :DATA_BLOQUEIO_INI AND add_days(:DATA_BLOQUEIO_FIM, 0.99999) /*P_DATA_BLOQUEIO(F)*/
+   AND LE.CANCELADO = 0
+ GROUP BY B.CODIGO_EMPRESA, B.DATA_BLOQUEIO, B.ID_BLOQUEIO_LOTE_ENTRADA, SETOR.ID_SETOR_INDUSTRIA, MOTIVO.ID_MOTIVO_BLOQUEIO
+ ORDER BY B.DATA_BLOQUEIO, B.CODIGO_EMPRESA, B.ID_BLOQUEIO_LOTE_ENTRADA
