@@ -51,21 +51,35 @@ QString Query::text() const
     return m_lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// A line handed over with line breaks inside is several lines.
+void appendLines(QStringList &lines, const QString &line)
+{
+    if (line.contains(lineBreak()))
+        lines.append(line.split(lineBreak()));
+    else
+        lines.append(line);
+}
+
+} // namespace
+
 void Query::setSql(const QStringList &lines)
 {
-    m_lines = lines;
+    m_lines.clear();
+    for (const QString &line : lines)
+        appendLines(m_lines, line);
     rederiveParams();
 }
 
 void Query::setText(const QString &text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    setSql(text.split(lineBreak));
+    setSql({text});
 }
 
 void Query::addLine(const QString &line)
 {
-    m_lines.append(line);
+    appendLines(m_lines, line);
     rederiveParams();
 }
 

@@ -49,8 +49,10 @@ public:
     // --- text and parameters
     QStringList sql() const { return m_lines; }
     QString text() const;                      // lines joined with '\n'
+    // Lines are split on line breaks (SqlText.h: lineBreak), so that the
+    // scanner and the engines end a -- comment at the same place.
     void setSql(const QStringList &lines);
-    void setText(const QString &text);         // split on line breaks
+    void setText(const QString &text);
     void addLine(const QString &line);         // appends and re-derives
 
     const std::vector<Param> &params() const { return m_params; }

@@ -98,6 +98,23 @@ TEST_P(Parameters, QuotedTextCommentsAndDoubledColonsReachTheEngineUnscanned)
     }
 }
 
+// A -- comment ends at any line break the query splits lines at, a lone
+// carriage return included, for the scanner and the engine alike.
+TEST_P(Parameters, LineCommentEndsAtEveryLineBreak)
+{
+    Query q(db.get());
+    for (const QString &lineBreak : {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")}) {
+        for (const bool asLines : {false, true}) {
+            const QString text = QStringLiteral("SELECT 1 AS A -- :NOT_ONE") + lineBreak + QStringLiteral(", :P AS P");
+            asLines ? q.setSql({text}) : q.setText(text);
+            ASSERT_EQ(q.params().size(), 1u) << qPrintable(text.toUtf8().toPercentEncoding());
+            q.param(QStringLiteral("P")).setAsInteger(5);
+            q.open();
+            EXPECT_EQ(q.value(QStringLiteral("P")).toLongLong(), 5);
+        }
+    }
+}
+
 TEST_P(Parameters, UnknownAndUnboundNamesAreErrors)
 {
     Query q(db.get());
