@@ -88,6 +88,17 @@ public:
     using AfterConnect = std::function<void()>;
     void setAfterConnect(AfterConnect handler) { m_afterConnect = std::move(handler); }
 
+    // A lost session (the server ended it, or stopped and started again)
+    // fails the statement that met the loss with connectionLostError() and is
+    // logged in again by the next statement, on the same handle: the session
+    // set-up runs again, then the after-connect handler for a login of its
+    // own, or this handler for an adopted session (what the host had set on
+    // it that the module relies on, such as the current company). A
+    // transaction open at the loss is never carried on: until it is rolled
+    // back every statement fails the same way. The failed statement is never
+    // run again.
+    void setAfterReconnect(AfterConnect handler) { m_afterReconnect = std::move(handler); }
+
     // Test hooks that make a statement fail with a DatabaseError carrying
     // `message` without reaching the engine. Counted: Query::open,
     // Query::execSql, each row of Query::execSqlBatch and executeDirect;
@@ -118,12 +129,17 @@ public:
     void beforeStatement(const QString &text, const QString &name = {});
 
 private:
+    // The session set-up and the handler of a login (own or again).
+    void setUpSession();
+    void reconnect();
+
     QString m_name;
     QStringList m_params;
     std::unique_ptr<Connection> m_connection;
     bool m_adopted = false;
     QList<Query *> m_queries;
     AfterConnect m_afterConnect;
+    AfterConnect m_afterReconnect;
     // The armed fault: statements matching m_failFragment still to pass
     // before one fails (0: none armed).
     int m_failCountdown = 0;

@@ -224,6 +224,11 @@ void Query::close()
 void Query::detachFromConnection()
 {
     close();
+    forgetStatement();
+}
+
+void Query::forgetStatement()
+{
     m_prepared.reset();
 }
 

@@ -142,6 +142,9 @@ private:
     void requireValues() const;
     // The connection goes away: forget the rows and the compiled statement.
     void detachFromConnection();
+    // The session was logged in again: the compiled statement went with the
+    // old one; the rows read stay.
+    void forgetStatement();
     bool sameValue(int row, int column, const QVariant &value) const;
 
     QString m_databaseName;
