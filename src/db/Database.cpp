@@ -276,6 +276,8 @@ void Database::unregisterQuery(Query *query)
 
 void Database::beforeStatement(const QString &text, const QString &name)
 {
+    if (m_trace)
+        m_trace(text);
     if (m_failCountdown == 0)
         return;
     const bool matches = m_failFragment.isEmpty() || text.contains(m_failFragment, Qt::CaseInsensitive)

@@ -119,6 +119,12 @@ public:
     // 0 disarms.
     void failAtStatement(int n, const QString &message = QStringLiteral("injected failure"));
 
+    // Test hook that sees the text of every statement run on this connection
+    // (the statements the fault hooks count, with their :NAME parameters),
+    // to prove what statement texts carry; unset by an empty function.
+    using StatementTrace = std::function<void(const QString &text)>;
+    void setStatementTrace(StatementTrace trace) { m_trace = std::move(trace); }
+
     // Internal to the layer.
     Connection *connection() const { return m_connection.get(); }
     Connection &requireConnection();   // logs in first when closed, as a query's open does
@@ -140,6 +146,7 @@ private:
     QList<Query *> m_queries;
     AfterConnect m_afterConnect;
     AfterConnect m_afterReconnect;
+    StatementTrace m_trace;
     // The armed fault: statements matching m_failFragment still to pass
     // before one fails (0: none armed).
     int m_failCountdown = 0;

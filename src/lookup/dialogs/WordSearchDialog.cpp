@@ -38,13 +38,16 @@ Predicate WordSearchDialog::Predicado(const QString &operador, const QString &va
 }
 
 QVariant WordSearchDialog::openSearch(const QString &sql, int resultField, int defaultField, int defaultOperator,
-                                      pgStyle style, const QString &orderField)
+                                      pgStyle style, const QString &orderField,
+                                      const std::function<void(db::Query &)> &bind)
 {
     Query.close();
     const auto closing = qScopeGuard([this] { Query.close(); });   // when Open returns, also on error
     frame().grid->clearFilters();   // nothing of an earlier use survives
     m_searchParam = freeParamName(sql);
     Query.setSql(searchLayout(sql, orderField));
+    if (bind)
+        bind(Query);
     Query.open();
     m_fields.clear();
     for (int c = 0; c < Query.fieldCount(); ++c)

@@ -210,7 +210,7 @@ void CodeField::search()
         throw ui::SilentAbort();
     const CodeSearch &s = m_setup.search;
     const QVariant chosen =
-        F_PesquisaGlobal5()->Open(sql, s.resultField, s.defaultField, s.defaultOperator, pgWordSearch, QString());
+        F_PesquisaGlobal5()->Open(sql, s.resultField, s.defaultField, s.defaultOperator, pgWordSearch, QString(), s.bind);
     if (chosen.isNull())
         return;
     edit->setText(codeText(chosen));

@@ -88,6 +88,7 @@ struct CodeSearch {
     GroupSql sql;                     // first column the code
     int resultField = 1, defaultField = 2, defaultOperator = 3;   // as the search dialog's Open takes them
     std::function<void()> before;     // a precondition; it refuses (ui::refuse) to stop the search
+    std::function<void(db::Query &)> bind;   // the statement's parameters (what other fields hold)
 };
 
 struct CodeCheck {
