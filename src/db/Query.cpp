@@ -134,11 +134,29 @@ void Query::declareField(const QString &name, FieldType type, const QString &dis
 
 // --- running
 
+namespace {
+
+// A text no column holds as given: PostgreSQL takes no NUL character (its
+// texts end there, the rest would be lost without a word) and no engine
+// stores half a character. Both engines refuse it alike, before it runs.
+bool storable(const QString &text)
+{
+    return !text.contains(QChar(0)) && QStringView(text).isValidUtf16();
+}
+
+} // namespace
+
 void Query::requireValues() const
 {
-    for (const Param &p : m_params)
+    for (const Param &p : m_params) {
         if (p.type() == FieldType::Unknown)
             throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(p.name()));
+        if (p.type() == FieldType::String && !p.isNull() && !storable(p.value().toString()))
+            throw DatabaseError(QStringLiteral("O texto informado contém um caractere que o banco de dados não aceita "
+                                               "(caractere nulo ou incompleto), e não foi gravado: corrija o texto e "
+                                               "repita a operação."),
+                                QStringLiteral("22021"));
+    }
 }
 
 void Query::compileOn(Database &database)
