@@ -4,7 +4,7 @@
 // handlers again, on the same handle), and nothing of a lost transaction runs
 // again. A SQLite file has no server session to lose.
 
-#include "support/Engines.h"
+#include "DbFixture.h"
 #include "support/PrivateServer.h"
 
 #include "db/Database.h"
@@ -74,29 +74,28 @@ void expectLost(const Failure &failure)
 
 } // namespace
 
-class LostSession : public EngineTest {
+// The fixture's own connection `db` is the other session, which ends the
+// test's.
+class LostSession : public DbFixture {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        DbFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        scratch = std::make_unique<ScratchDatabase>(engine());
+        other = db.get();
         Database::setSessionSetup([this](Engine e, void *handle) {
             ++setups;
             preparePrivateTable(e, handle);
         });
-        other = scratch->connect(QStringLiteral("Other"));
     }
     void TearDown() override
     {
         Database::setSessionSetup({});
-        other.reset();
-        scratch.reset();
+        DbFixture::TearDown();
     }
 
-    std::unique_ptr<ScratchDatabase> scratch;
-    std::unique_ptr<Database> other;
+    Database *other = nullptr;
     int setups = 0;
 };
 
@@ -143,7 +142,7 @@ TEST_P(LostSession, AnAdoptedHandleIsLoggedInAgainInPlace)
         EXPECT_EQ(host.nativeHandle(), conn);
         EXPECT_EQ(restored, 1);
         EXPECT_EQ(logins, 0);
-        EXPECT_EQ(setups, 2);   // the other session's login, then this one's again
+        EXPECT_EQ(setups, 1);   // this one's again
         host.release();
     }
     // The host's handle is its own again, logged in.
