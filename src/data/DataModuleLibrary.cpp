@@ -23,6 +23,9 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
     // The session set-up belongs to a login of the connection's own; an
     // adopted handle already carries the host's.
     m_database->setAfterConnect([this] { Database1AfterConnect(); });
+    // The host's session logged in again has lost what the host set on it:
+    // the current company is the one the host handed over.
+    m_database->setAfterReconnect([this] { SetEmpresa(sessionDefaultCompany(m_database->params())); });
     DataModuleCreate();
 }
 

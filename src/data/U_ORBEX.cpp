@@ -315,7 +315,8 @@ QString NomeEmpresa(double codigoEmpresa)
 }
 
 QVariant BuscaCodigo(const QString &table, const QString &select, const QString &keyColumn,
-                     const QString &extraCondition, const QVariant &keyValue)
+                     const QString &extraCondition, const QVariant &keyValue,
+                     const std::function<void(db::Query &)> &bindExtra)
 {
     requireIdentifier(table, QStringLiteral("tabela"));
     requireIdentifier(keyColumn, QStringLiteral("coluna"));
@@ -332,6 +333,8 @@ QVariant BuscaCodigo(const QString &table, const QString &select, const QString 
         key.setNull(db::FieldType::String);
     else
         key.setAsString(valueText(keyValue));
+    if (bindExtra)
+        bindExtra(query);
     query.open();
     if (query.isEmpty())
         return {};

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace orbex::db { class Database; class Query; }
@@ -51,11 +52,13 @@ void InsereClausulaIn(db::Database &database, ChaveClausulaIn chave, const std::
 QString NomeEmpresa(double codigoEmpresa);
 // First column of the first row of
 //   SELECT select FROM table WHERE key = :1 [AND (extra)]
-// or a null QVariant. `extra` is composed by the caller from numbers only.
-// Table and key column must be plain identifiers with at most one schema
-// prefix, which is dropped (ModuleError otherwise).
+// or a null QVariant. `extra` holds no value of its own: values are its
+// parameters, set by `bindExtra`. Table and key column must be plain
+// identifiers with at most one schema prefix, which is dropped (ModuleError
+// otherwise).
 QVariant BuscaCodigo(const QString &table, const QString &select, const QString &keyColumn,
-                     const QString &extraCondition, const QVariant &keyValue);
+                     const QString &extraCondition, const QVariant &keyValue,
+                     const std::function<void(db::Query &)> &bindExtra = {});
 // The workstation's name: ClientName unless unusable, else the computer
 // name, a-z upper-cased.
 QString NomeTerminal();

@@ -101,17 +101,40 @@ void Database::open()
     }
     m_adopted = false;
     try {
-        if (sessionSetup())
-            sessionSetup()(m_connection->engine(), m_connection->handle());
-        // After the session set-up, which gives a session the default wait.
-        m_connection->setLockWait(m_lockWait);
-        if (m_afterConnect)
-            m_afterConnect();
+        setUpSession();
     } catch (...) {
         // A failed set-up aborts the login.
         close();
         throw;
     }
+}
+
+void Database::setUpSession()
+{
+    if (sessionSetup())
+        sessionSetup()(m_connection->engine(), m_connection->handle());
+    // After the session set-up, which gives a session the default wait.
+    m_connection->setLockWait(m_lockWait);
+    if (m_adopted) {
+        if (m_afterReconnect)
+            m_afterReconnect();
+    } else if (m_afterConnect) {
+        m_afterConnect();
+    }
+}
+
+void Database::reconnect()
+{
+    // Work of a transaction went with the session: its owner hears of it from
+    // the failure and rolls back before anything else runs, so nothing of it
+    // ever runs again on a new session, half or whole.
+    if (m_connection->lostInTransaction())
+        throw connectionLostError();
+    // The compiled statements went with the session; the rows read stay.
+    for (Query *query : std::as_const(m_queries))
+        query->forgetStatement();
+    m_connection->reconnect();
+    setUpSession();
 }
 
 void Database::close()
@@ -147,6 +170,8 @@ Connection &Database::requireConnection()
 {
     if (!m_connection)
         open();
+    else if (m_connection->lost())
+        reconnect();
     return *m_connection;
 }
 
@@ -272,6 +297,8 @@ void Database::unregisterQuery(Query *query)
 
 void Database::beforeStatement(const QString &text, const QString &name)
 {
+    if (m_trace)
+        m_trace(text);
     if (m_failCountdown == 0)
         return;
     const bool matches = m_failFragment.isEmpty() || text.contains(m_failFragment, Qt::CaseInsensitive)

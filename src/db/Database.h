@@ -97,6 +97,17 @@ public:
     using AfterConnect = std::function<void()>;
     void setAfterConnect(AfterConnect handler) { m_afterConnect = std::move(handler); }
 
+    // A lost session (the server ended it, or stopped and started again)
+    // fails the statement that met the loss with connectionLostError() and is
+    // logged in again by the next statement, on the same handle: the session
+    // set-up runs again, then the after-connect handler for a login of its
+    // own, or this handler for an adopted session (what the host had set on
+    // it that the module relies on, such as the current company). A
+    // transaction open at the loss is never carried on: until it is rolled
+    // back every statement fails the same way. The failed statement is never
+    // run again.
+    void setAfterReconnect(AfterConnect handler) { m_afterReconnect = std::move(handler); }
+
     // Test hooks that make a statement fail with a DatabaseError carrying
     // `message` without reaching the engine. Counted: Query::open,
     // Query::execSql, each row of Query::execSqlBatch and executeDirect;
@@ -117,6 +128,12 @@ public:
     // 0 disarms.
     void failAtStatement(int n, const QString &message = QStringLiteral("injected failure"));
 
+    // Test hook that sees the text of every statement run on this connection
+    // (the statements the fault hooks count, with their :NAME parameters),
+    // to prove what statement texts carry; unset by an empty function.
+    using StatementTrace = std::function<void(const QString &text)>;
+    void setStatementTrace(StatementTrace trace) { m_trace = std::move(trace); }
+
     // Internal to the layer.
     Connection *connection() const { return m_connection.get(); }
     Connection &requireConnection();   // logs in first when closed, as a query's open does
@@ -127,6 +144,10 @@ public:
     void beforeStatement(const QString &text, const QString &name = {});
 
 private:
+    // The session set-up and the handler of a login (own or again).
+    void setUpSession();
+    void reconnect();
+
     QString m_name;
     QStringList m_params;
     std::unique_ptr<Connection> m_connection;
@@ -134,6 +155,8 @@ private:
     QList<Query *> m_queries;
     AfterConnect m_afterConnect;
     int m_lockWait = DefaultLockWaitMs;
+    AfterConnect m_afterReconnect;
+    StatementTrace m_trace;
     // The armed fault: statements matching m_failFragment still to pass
     // before one fails (0: none armed).
     int m_failCountdown = 0;

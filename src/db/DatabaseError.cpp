@@ -18,4 +18,12 @@ bool DatabaseError::isLockTimeout() const
     return number && (code & 0xff) == 5;
 }
 
+DatabaseError connectionLostError()
+{
+    return DatabaseError(QStringLiteral("A conexão com o servidor de banco de dados foi perdida e a operação não foi "
+                                        "concluída. A conexão será refeita na próxima ação: confira os dados e repita "
+                                        "a operação."),
+                         QLatin1String(DatabaseError::ConnectionLostState));
+}
+
 } // namespace orbex::db

@@ -22,10 +22,21 @@ public:
     bool isLockTimeout() const;
     void setBatchRow(qsizetype row) { m_batchRow = row; }
 
+    // The session was lost (the server ended it or went away): what was
+    // running did not complete and runs nowhere again; the next statement
+    // logs the session in again (Database::requireConnection).
+    bool connectionLost() const { return m_sqlState == QLatin1String(ConnectionLostState); }
+    static constexpr const char *ConnectionLostState = "08006";
+
 private:
     QString m_message;
     QString m_sqlState;
     qsizetype m_batchRow = -1;
 };
+
+// The failure of a statement whose session was lost, in the words the user
+// reads (the engine's own, "server closed the connection unexpectedly", says
+// nothing a plant user can act on).
+DatabaseError connectionLostError();
 
 } // namespace orbex::db

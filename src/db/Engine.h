@@ -55,6 +55,16 @@ public:
     virtual void savepoint(const QString &name) = 0;
     virtual void releaseSavepoint(const QString &name) = 0;
     virtual void rollbackToSavepoint(const QString &name) = 0;
+
+    // A session the server ended or lost (PostgreSQL; a SQLite file never
+    // goes away). lostInTransaction: a transaction was open when it went, so
+    // its owner must end it (rollback) before the session is logged in again.
+    virtual bool lost() const { return false; }
+    virtual bool lostInTransaction() const { return false; }
+    // Logs the session in again on the same handle (the host keeps its
+    // pointer), with the engine's own settings; the session's set-up is the
+    // Database's. Throws connectionLostError() while the server is away.
+    virtual void reconnect() {}
 };
 
 // Own logins (closed with the object) and adopted handles (left open).

@@ -42,6 +42,8 @@ QString trimmed(const char *message)
 
 DatabaseError errorOf(PGconn *conn, const PGresult *res)
 {
+    if (PQstatus(conn) == CONNECTION_BAD)
+        return connectionLostError();
     const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     const QString message = primary ? trimmed(primary) : trimmed(PQerrorMessage(conn));
@@ -171,6 +173,11 @@ private:
     std::vector<Oid> m_types;    // the parameter types it was prepared with
 };
 
+// The settings this layer's reading of values relies on, on a session just
+// logged in: UTF-8 texts and ISO dates (an own login also reads dates typed
+// as year, month, day; an adopted session keeps the host's input order).
+void setUpSession(PGconn *conn, bool owned);
+
 class PostgresConnection : public Connection {
 public:
     PostgresConnection(PGconn *conn, bool owned) : m_conn(conn), m_owned(owned) {}
@@ -191,6 +198,29 @@ public:
     }
 
     void execute(const QString &sql) override { run(sql.toUtf8().constData()); }
+
+    // Called before each command goes out: whether a transaction is open,
+    // which tells, should the session be lost on the way, whether work of a
+    // transaction went with it.
+    void sending()
+    {
+        if (PQstatus(m_conn) == CONNECTION_OK)
+            m_inTransactionWhenSent = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+    }
+    bool lost() const override { return PQstatus(m_conn) == CONNECTION_BAD; }
+    bool lostInTransaction() const override { return lost() && m_inTransactionWhenSent; }
+
+    void reconnect() override
+    {
+        // The server forgot the session's prepared statements and savepoints.
+        m_pending.clear();
+        m_outerSavepoint.clear();
+        m_inTransactionWhenSent = false;
+        PQreset(m_conn);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            throw connectionLostError();
+        setUpSession(m_conn, m_owned);
+    }
 
     bool inTransaction() const override
     {
@@ -219,6 +249,9 @@ public:
     void commit() override
     {
         m_outerSavepoint.clear();
+        if (lost())
+            throw connectionLostError();
+        sending();
         if (!inTransaction())
             throw DatabaseError(QStringLiteral("cannot commit - no transaction is active"));
         const bool aborted = PQtransactionStatus(m_conn) == PQTRANS_INERROR;
@@ -234,6 +267,9 @@ public:
     void rollback() override
     {
         m_outerSavepoint.clear();
+        // The server undid a transaction it lost; ending it here lets the
+        // next statement log in again.
+        m_inTransactionWhenSent = false;
         if (inTransaction())
             run("ROLLBACK");
         flushDeallocations();
@@ -285,6 +321,7 @@ public:
 
     void run(const char *sql)
     {
+        sending();
         const Result res(PQexec(m_conn, sql));
         if (!res.ok())
             throw errorOf(m_conn, res.res);
@@ -296,6 +333,7 @@ private:
     QString m_outerSavepoint;
     int m_lockWait = 0;
     std::vector<std::string> m_pending;
+    bool m_inTransactionWhenSent = false;
 };
 
 PostgresStatement::~PostgresStatement()
@@ -354,6 +392,7 @@ qint64 PostgresStatement::run(const std::vector<Param> &params, const std::vecto
     bound.set(params);
     const std::vector<Oid> &types = bound.types;
     const std::vector<const char *> &values = bound.values;
+    m_connection->sending();
     if (m_name.empty() || types != m_types)
         prepareFor(types);
     PGconn *conn = m_connection->conn();
@@ -421,6 +460,10 @@ std::optional<DatabaseError> PostgresStatement::stream(const std::vector<const c
     }
     if (failure)
         std::rethrow_exception(failure);
+    // The server's last word ("terminating connection...") came before libpq
+    // found the session gone.
+    if (error && PQstatus(conn) == CONNECTION_BAD)
+        error = connectionLostError();
     if (!error)
         rows.finish();
     return error;
@@ -437,6 +480,7 @@ std::optional<DatabaseError> PostgresStatement::stream(const std::vector<const c
 qint64 PostgresStatement::runBatch(const std::vector<Param> &params, qsizetype rows,
                                    const std::function<void(qsizetype row)> &bindRow)
 {
+    m_connection->sending();
     PGconn *conn = m_connection->conn();
     const bool own = PQtransactionStatus(conn) == PQTRANS_IDLE;
     for (int attempt = 0;; ++attempt) {
@@ -556,6 +600,8 @@ PostgresStatement::Outcome PostgresStatement::pipeline(const std::vector<Param> 
         outcome.engineError = errorOf(conn, nullptr);
         outcome.engineAt = position;
     }
+    if (outcome.engineError && PQstatus(conn) == CONNECTION_BAD)
+        outcome.engineError = connectionLostError();
     return outcome;
 }
 
@@ -673,6 +719,33 @@ void PostgresStatement::append(const PGresult *res, const std::vector<Kind> &kin
 
 void noticeIgnored(void *, const char *) {}
 
+void runSetting(PGconn *conn, const char *sql)
+{
+    const Result res(PQexec(conn, sql));
+    if (!res.ok())
+        throw errorOf(conn, res.res);
+}
+
+void setUpSession(PGconn *conn, bool owned)
+{
+    if (owned) {
+        if (PQsetClientEncoding(conn, "UTF8") != 0)
+            throw errorOf(conn, nullptr);
+        runSetting(conn, "SET DateStyle TO ISO, YMD");
+        return;
+    }
+    // The host's session after a login again has lost the host's encoding
+    // too; a session that has it keeps it.
+    const char *encoding = PQparameterStatus(conn, "client_encoding");
+    if ((!encoding || qstrcmp(encoding, "UTF8") != 0) && PQsetClientEncoding(conn, "UTF8") != 0)
+        throw errorOf(conn, nullptr);
+    // Dates are read as ISO text; the host's session may show them otherwise
+    // ("SQL, DMY"). Only the output style changes, not the input order.
+    const char *style = PQparameterStatus(conn, "DateStyle");
+    if (style && qstrncmp(style, "ISO", 3) != 0)
+        runSetting(conn, "SET DateStyle TO ISO");
+}
+
 } // namespace
 
 std::unique_ptr<Connection> openPostgres(const QString &conninfo)
@@ -685,20 +758,14 @@ std::unique_ptr<Connection> openPostgres(const QString &conninfo)
         throw DatabaseError(trimmed(PQerrorMessage(conn)), QStringLiteral("08001"));
     // Notices ("... skipping") are no business of the user's.
     PQsetNoticeProcessor(conn, noticeIgnored, nullptr);
-    if (PQsetClientEncoding(conn, "UTF8") != 0)
-        throw DatabaseError(trimmed(PQerrorMessage(conn)));
-    connection->run("SET DateStyle TO ISO, YMD");
+    setUpSession(conn, true);
     return connection;
 }
 
 std::unique_ptr<Connection> adoptPostgres(void *handle)
 {
     auto connection = std::make_unique<PostgresConnection>(static_cast<PGconn *>(handle), false);
-    // Dates are read as ISO text; the host's session may show them otherwise
-    // ("SQL, DMY"). Only the output style changes, not the input order.
-    const char *style = PQparameterStatus(connection->conn(), "DateStyle");
-    if (style && qstrncmp(style, "ISO", 3) != 0)
-        connection->run("SET DateStyle TO ISO");
+    setUpSession(connection->conn(), false);
     return connection;
 }
 

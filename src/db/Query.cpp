@@ -51,21 +51,35 @@ QString Query::text() const
     return m_lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// A line handed over with line breaks inside is several lines.
+void appendLines(QStringList &lines, const QString &line)
+{
+    if (line.contains(lineBreak()))
+        lines.append(line.split(lineBreak()));
+    else
+        lines.append(line);
+}
+
+} // namespace
+
 void Query::setSql(const QStringList &lines)
 {
-    m_lines = lines;
+    m_lines.clear();
+    for (const QString &line : lines)
+        appendLines(m_lines, line);
     rederiveParams();
 }
 
 void Query::setText(const QString &text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    setSql(text.split(lineBreak));
+    setSql({text});
 }
 
 void Query::addLine(const QString &line)
 {
-    m_lines.append(line);
+    appendLines(m_lines, line);
     rederiveParams();
 }
 
@@ -120,11 +134,29 @@ void Query::declareField(const QString &name, FieldType type, const QString &dis
 
 // --- running
 
+namespace {
+
+// A text no column holds as given: PostgreSQL takes no NUL character (its
+// texts end there, the rest would be lost without a word) and no engine
+// stores half a character. Both engines refuse it alike, before it runs.
+bool storable(const QString &text)
+{
+    return !text.contains(QChar(0)) && QStringView(text).isValidUtf16();
+}
+
+} // namespace
+
 void Query::requireValues() const
 {
-    for (const Param &p : m_params)
+    for (const Param &p : m_params) {
         if (p.type() == FieldType::Unknown)
             throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(p.name()));
+        if (p.type() == FieldType::String && !p.isNull() && !storable(p.value().toString()))
+            throw DatabaseError(QStringLiteral("O texto informado contém um caractere que o banco de dados não aceita "
+                                               "(caractere nulo ou incompleto), e não foi gravado: corrija o texto e "
+                                               "repita a operação."),
+                                QStringLiteral("22021"));
+    }
 }
 
 void Query::compileOn(Database &database)
@@ -210,6 +242,11 @@ void Query::close()
 void Query::detachFromConnection()
 {
     close();
+    forgetStatement();
+}
+
+void Query::forgetStatement()
+{
     m_prepared.reset();
 }
 

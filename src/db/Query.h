@@ -49,8 +49,10 @@ public:
     // --- text and parameters
     QStringList sql() const { return m_lines; }
     QString text() const;                      // lines joined with '\n'
+    // Lines are split on line breaks (SqlText.h: lineBreak), so that the
+    // scanner and the engines end a -- comment at the same place.
     void setSql(const QStringList &lines);
-    void setText(const QString &text);         // split on line breaks
+    void setText(const QString &text);
     void addLine(const QString &line);         // appends and re-derives
 
     const std::vector<Param> &params() const { return m_params; }
@@ -140,6 +142,9 @@ private:
     void requireValues() const;
     // The connection goes away: forget the rows and the compiled statement.
     void detachFromConnection();
+    // The session was logged in again: the compiled statement went with the
+    // old one; the rows read stay.
+    void forgetStatement();
     bool sameValue(int row, int column, const QVariant &value) const;
 
     QString m_databaseName;

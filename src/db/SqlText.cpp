@@ -54,6 +54,17 @@ qsizetype skipDollarQuoted(const QString &s, qsizetype from)
 
 } // namespace
 
+const QRegularExpression &lineBreak()
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    return breaks;
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
 qsizetype skipUnscanned(const QString &s, qsizetype i)
 {
     const QChar c = s[i];
@@ -61,8 +72,10 @@ qsizetype skipUnscanned(const QString &s, qsizetype i)
     if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
         return skipQuoted(s, i, c);
     if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-        const qsizetype eol = s.indexOf(QLatin1Char('\n'), i);
-        return eol < 0 ? s.size() : eol;
+        qsizetype eol = i + 2;
+        while (eol < s.size() && !isLineBreak(s[eol]))
+            ++eol;
+        return eol;
     }
     if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
         const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);

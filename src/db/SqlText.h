@@ -14,6 +14,7 @@
 // of their first occurrence, without regard to case, so a name used several
 // times is one parameter.
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,6 +33,12 @@ struct ParsedSql {
 };
 
 ParsedSql parseSql(const QString &text);
+
+// Where a line ends, for the scanner and for a query's lines alike: "\r\n",
+// "\n" or a lone "\r" (the engines differ - SQLite ends a -- comment only at
+// "\n" - so a query never hands them a lone "\r": its lines are split here).
+const QRegularExpression &lineBreak();
+bool isLineBreak(QChar c);
 
 // The index just past the '...' literal, "..." identifier, $tag$...$tag$
 // body, -- comment (up to its line break) or /* */ comment that starts at

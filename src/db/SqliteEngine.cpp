@@ -13,9 +13,43 @@ namespace {
 
 using namespace enginecommon;
 
+// What happened to the file, for failures of the file itself rather than of
+// a statement: the user can act on those only knowing which file and why.
+// Empty for any other failure (the engine's own text is then the message).
+QString fileFailure(int code, const QString &file)
+{
+    switch (code & 0xff) {
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Não foi possível abrir o arquivo de banco de dados %1 nem os arquivos de trabalho que o "
+                              "acompanham (-wal, -shm): verifique se a pasta existe e se este usuário pode gravar nela.")
+            .arg(file);
+    case SQLITE_READONLY:
+        return QStringLiteral("O arquivo de banco de dados %1 está somente para leitura e nada foi gravado: verifique a "
+                              "permissão de gravação do arquivo e da pasta dele.")
+            .arg(file);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("O arquivo de banco de dados %1 está danificado e a operação não foi concluída: verifique-o "
+                              "com \"orbex-db check --db %1\" e restaure a cópia de segurança.")
+            .arg(file);
+    case SQLITE_FULL:
+        return QStringLiteral("Não há espaço em disco para o arquivo de banco de dados %1 e nada foi gravado: libere "
+                              "espaço e repita a operação.")
+            .arg(file);
+    case SQLITE_IOERR:
+        return QStringLiteral("Falha do disco ao ler ou gravar o arquivo de banco de dados %1: a operação não foi "
+                              "concluída.")
+            .arg(file);
+    default: return {};
+    }
+}
+
 DatabaseError errorOf(sqlite3 *db)
 {
-    return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), QString::number(sqlite3_extended_errcode(db)));
+    const int code = sqlite3_extended_errcode(db);
+    const char *file = sqlite3_db_filename(db, "main");
+    const QString told = file && *file ? fileFailure(code, QString::fromUtf8(file)) : QString();
+    return DatabaseError(told.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : told, QString::number(code));
 }
 
 [[noreturn]] void fail(sqlite3 *db)

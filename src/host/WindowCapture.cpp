@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 namespace orbex::host {
@@ -18,34 +19,49 @@ WindowCapture::WindowCapture(const QString &file, QObject *parent) : QObject(par
 
 void WindowCapture::arm() { m_poll.start(); }
 
-QWidget *WindowCapture::shownWindow()
+namespace {
+
+// The module's main window, the one a screenshot is asked of.
+const char *const kModuleWindow = "F_BloqueioProducao";
+
+// What a window other than the module's says: a message box's text, or the
+// texts it shows (the error window's memo).
+QString textOf(QWidget *window)
 {
-    if (QWidget *modal = QApplication::activeModalWidget())
-        return modal;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible() && qobject_cast<QDialog *>(window))
-            return window;
-    return nullptr;
+    if (auto *box = qobject_cast<QMessageBox *>(window))
+        return box->text();
+    QStringList texts;
+    for (const QPlainTextEdit *memo : window->findChildren<QPlainTextEdit *>())
+        texts << memo->toPlainText();
+    return texts.join(QLatin1Char(' '));
 }
+
+} // namespace
 
 void WindowCapture::poll()
 {
-    QWidget *window = shownWindow();
-    if (!window || m_found)
+    if (m_found)
         return;
-    m_found = true;
-    m_poll.stop();
-    if (auto *box = qobject_cast<QMessageBox *>(window)) {
-        m_failure = oneLine(QStringLiteral("the module showed a message instead of its window: %1").arg(box->text()));
-        box->done(QDialog::Rejected);
-        return;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !qobject_cast<QDialog *>(window))
+            continue;
+        if (window->objectName() == QLatin1String(kModuleWindow)) {
+            m_found = true;
+            m_poll.stop();
+            // A moment for the first layout and paint before the picture.
+            QPointer<QWidget> shown(window);
+            QTimer::singleShot(100, this, [this, shown] {
+                if (shown)
+                    capture(shown);
+            });
+            return;
+        }
+        // Any other window - a message, the error window - is not what was
+        // asked for: it is the failure, and it goes, so that the run ends.
+        if (m_failure.isEmpty())
+            m_failure = oneLine(QStringLiteral("the module showed a message instead of its window: %1").arg(textOf(window)));
+        static_cast<QDialog *>(window)->done(QDialog::Rejected);
     }
-    // A moment for the first layout and paint before the picture.
-    QPointer<QWidget> shown(window);
-    QTimer::singleShot(100, this, [this, shown] {
-        if (shown)
-            capture(shown);
-    });
 }
 
 void WindowCapture::capture(QWidget *window)

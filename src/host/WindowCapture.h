@@ -8,9 +8,10 @@ class QWidget;
 
 namespace orbex::host {
 
-// --screenshot: watches for the module's window; once it is shown, writes a
-// PNG of it and closes it. A message box shown instead (a warning, an error)
-// is noted as the failure and closed, so that the run ends.
+// --screenshot: watches for the module's main window; once it is shown,
+// writes a PNG of it and closes it. Any other window shown (a warning, the
+// error window) is noted as the failure and closed, so that the run ends:
+// the host never waits on a window it did not ask for.
 class WindowCapture : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +24,6 @@ public:
 private:
     void poll();
     void capture(QWidget *window);
-    static QWidget *shownWindow();
 
     QString m_file;
     QTimer m_poll;

@@ -39,6 +39,17 @@ HostSession openDatabase(const HostOptions &options)
 {
     HostSession session = options.pgConninfo.isEmpty() ? HostSession::openSqlite(options.sqliteFile)
                                                         : HostSession::openPostgres(options.pgConninfo);
+    // An empty file opens as a database, one of another schema too: neither
+    // is a plant's, and the module would fail on its first statement.
+    const QStringList missing = orbex::server::missingPlantTables(session.engine(), session.native());
+    if (!missing.isEmpty()) {
+        const QString which = options.pgConninfo.isEmpty() ? options.sqliteFile : QStringLiteral("PostgreSQL");
+        throw std::runtime_error(
+            QStringLiteral("%1 não é um banco de dados da planta desta versão (faltam as tabelas %2): crie-o com "
+                           "\"orbex-db create\"")
+                .arg(which, missing.join(QStringLiteral(", ")))
+                .toStdString());
+    }
     orbex::server::prepareSession(session.engine(), session.native());
     writeSessionRows(session, options);
     return session;

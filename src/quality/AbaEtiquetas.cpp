@@ -42,10 +42,10 @@ const QString MostrarMenos = QStringLiteral("Mostar Menos");
 const QString MostrarRastreio = QStringLiteral("Mostrar Rastreio Origem");
 const QString OcultarRastreio = QStringLiteral("Ocultar Rastreio Origem");
 
-// A code the tab writes into a statement: a whole number, 0 for none.
-QString codigo(const ui::NumEdit *edit)
+// A code field's value as its statements take it: a whole number, 0 for none.
+qint64 codigo(const ui::NumEdit *edit)
 {
-    return QString::number(edit->Value() > 0 ? edit->code() : 0);
+    return edit->Value() > 0 ? edit->code() : 0;
 }
 
 } // namespace
@@ -256,15 +256,18 @@ void AbaEtiquetas::LimparFiltros()
 
 // ---------------------------------------------------------------- code fields
 
-QString AbaEtiquetas::statementWithCodes(const QString &secao) const
+void AbaEtiquetas::bindCodes(db::Query &query) const
 {
     const Ui::AbaEtiquetas &u = *m_ui;
-    QString text = sql(secao);
-    text.replace(QLatin1String("{EMPRESA_CORRENTE}"), QString::number(m_empresaCorrente));
-    text.replace(QLatin1String("{EMPRESA}"), QString::number(empresa() > 0 ? ui::NumEdit::wholeCode(empresa()) : 0));
-    text.replace(QLatin1String("{CAMARA}"), codigo(u.edtCamara));
-    text.replace(QLatin1String("{ORDEM_RECEBIMENTO}"), codigo(u.edtOrdemRecebimento));
-    return text;
+    const std::pair<const char *, qint64> codes[] = {
+        {"EMPRESA_CORRENTE", m_empresaCorrente},
+        {"EMPRESA", empresa() > 0 ? ui::NumEdit::wholeCode(empresa()) : 0},
+        {"CAMARA", codigo(u.edtCamara)},
+        {"ORDEM_RECEBIMENTO", codigo(u.edtOrdemRecebimento)},
+    };
+    for (const auto &[name, code] : codes)
+        if (db::Param *param = query.findParam(QLatin1String(name)))
+            param->setAsInteger(code);
 }
 
 void AbaEtiquetas::registraCampos()
@@ -273,7 +276,7 @@ void AbaEtiquetas::registraCampos()
     using lookup::CodeField;
     using lookup::CodeFieldSetup;
     using lookup::Refusal;
-    const auto composto = [this](const QString &secao) { return [this, secao] { return statementWithCodes(secao); }; };
+    const auto codes = [this](db::Query &query) { bindCodes(query); };
 
     // The tab's dedicated fields: a warning of their own for an unknown code,
     // which stays typed (a search still uses it); F3 runs the button's search,
@@ -282,8 +285,9 @@ void AbaEtiquetas::registraCampos()
                               const char *naoEncontrado, const QString &vazio) {
         CodeFieldSetup setup;
         setup.name = QLatin1String(nome);
-        setup.search = {composto(QLatin1String(lista)), 1, 2, operador, {}};
+        setup.search = {sql(lista), 1, 2, operador, {}, codes};
         setup.check.sql = sql(descricao);
+        setup.check.bind = codes;
         setup.check.notFound = QString::fromUtf8(naoEncontrado);
         setup.check.refusal = Refusal::Keep;
         setup.emptyText = vazio;
@@ -298,9 +302,6 @@ void AbaEtiquetas::registraCampos()
                        moldura().campoEmpresa().controls().edit);
     };
     almoxarifado.check.skip = [this] { return empresa() == 0; };
-    almoxarifado.check.bind = [this](db::Query &q) {
-        q.param(QStringLiteral("EMPRESA")).setAsInteger(ui::NumEdit::wholeCode(empresa()));
-    };
     m_almoxarifado = new CodeField(this, {u.edtAlmoxarifado, u.btnAlmoxarifado, u.lblAlmoxarifado}, almoxarifado);
     new CodeField(this, {u.edtLinhaProd, u.btnLinhaProd, u.lblLinhaProd},
                   dedicado("LinhaProd", "ListaLinhaProd", 3, "DescricaoLinhaProd",
@@ -323,7 +324,7 @@ void AbaEtiquetas::registraCampos()
           std::tuple{"OrdemVenda", "ListaOrdemVenda", "DescricaoOrdemVenda"},
           std::tuple{"Recepcao", "ListaRecepcao", "DescricaoRecepcao"},
           std::tuple{"OrdemRecebimento", "ListaRecepcao", "DescricaoRecepcao"}})
-        m_lookups->addGroup({QLatin1String(suffix), composto(QLatin1String(lista)), composto(QLatin1String(descricao))});
+        m_lookups->addGroup({QLatin1String(suffix), sql(QLatin1String(lista)), sql(QLatin1String(descricao)), codes});
 
     // The origin fields: a search list each, nothing to check; the label
     // shows "<Todos>" while the field is empty.
@@ -339,7 +340,8 @@ void AbaEtiquetas::registraCampos()
     for (const auto &origem : origens) {
         CodeFieldSetup setup;
         setup.name = QLatin1String(origem.nome);
-        setup.search.sql = composto(QLatin1String(origem.secao));
+        setup.search.sql = sql(QLatin1String(origem.secao));
+        setup.search.bind = codes;
         setup.emptyText = Todos;
         setup.filledText = QString();
         new CodeField(this, {origem.field, origem.button, origem.label}, setup);
@@ -369,12 +371,15 @@ void AbaEtiquetas::verificarOrigens()
         {u.edtSIFOrigem->Value() > 0, QStringLiteral("SIF"), QStringLiteral("SIF Origem"), u.edtSIFOrigem->text()},
     };
     const QString ordemTexto = QString::number(std::floor(ordem), 'f', 0);
+    const auto daOrdem = [&](db::Query &query) {
+        query.param(QStringLiteral("ORDEM_RECEBIMENTO")).setAsInteger(u.edtOrdemRecebimento->code());
+    };
     for (const auto &origem : origens) {
         if (!origem.dado)
             continue;
         const QVariant quantos = BuscaCodigo(QStringLiteral("ORBEX_PCP.RECEPCAO_ITEM_RASTREADO"), QStringLiteral("COUNT(*)"),
-                                             origem.coluna, QStringLiteral("ID_RECEPCAO_PRODUTO = ") + ordemTexto,
-                                             origem.valor);
+                                             origem.coluna, QStringLiteral("ID_RECEPCAO_PRODUTO = :ORDEM_RECEBIMENTO"),
+                                             origem.valor, daOrdem);
         if (quantos.toLongLong() == 0) {
             ui::refuse(QStringLiteral("Atenção! O ") + origem.nome + QStringLiteral(" \"") + origem.valor
                        + QStringLiteral("\" não pertence a Ordem de Recebimento \"") + ordemTexto

@@ -64,7 +64,9 @@ private:
 
     // --- code fields
     void registraCampos();
-    QString statementWithCodes(const QString &secao) const;
+    // Binds the codes the tab's statements take (:EMPRESA, :EMPRESA_CORRENTE,
+    // :CAMARA, :ORDEM_RECEBIMENTO; 0 for "any") to those the query has.
+    void bindCodes(db::Query &query) const;
 
     // --- search
     void LocalizarEtiquetas();

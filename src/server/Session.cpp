@@ -3,6 +3,7 @@
 #include "SqliteRoutines.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "db/Query.h"
 
 #include <sqlite3.h>
 
@@ -70,6 +71,29 @@ void prepareSession(db::Engine engine, void *nativeHandle)
         registerSqliteRoutines(sqlite);
     }
     runOn(engine, nativeHandle, engine == db::Engine::SQLite ? sqliteSession : postgresSession);
+}
+
+QStringList missingPlantTables(db::Engine engine, void *nativeHandle)
+{
+    db::Database session(QStringLiteral("schema check"));
+    session.adopt(engine, nativeHandle);
+    db::Query tables(&session);
+    tables.setText(engine == db::Engine::SQLite
+                       ? QStringLiteral("SELECT UPPER(name) AS NAME FROM sqlite_master WHERE type IN ('table', 'view')")
+                       : QStringLiteral("SELECT UPPER(table_name) AS NAME FROM information_schema.tables "
+                                        "WHERE table_schema = current_schema()"));
+    tables.open();
+    QStringList present;
+    for (int row = 0; row < tables.rowCount(); ++row)
+        present << tables.value(row, 0).toString();
+    tables.close();
+    session.release();
+    // What the windows read first, and the tables the latest schema added.
+    QStringList missing;
+    for (const char *table : {"PARAMETROS", "EMPRESA", "LOTE_ENTRADA", "BLOQUEIO_LOTE_ENTRADA", "TRADUCAO_MENSAGEM_ERRO"})
+        if (!present.contains(QLatin1String(table)))
+            missing << QLatin1String(table);
+    return missing;
 }
 
 void installSessionSetup()

@@ -2,6 +2,7 @@
 //
 //   orbex-db create --db FILE | --pg CONNINFO
 //   orbex-db seed   --db FILE | --pg CONNINFO [--labels N] [--seed S]
+//   orbex-db check  --db FILE    (SQLite's integrity check of every page)
 //
 // Every failure is one line on stderr and a non-zero exit code.
 
@@ -14,16 +15,20 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QLocale>
 #include <cstdio>
 #include <optional>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace orbex;
 
 namespace {
 
-const char *const usage = "usage: orbex-db create|seed --db FILE | --pg CONNINFO [--labels N] [--seed S]";
+const char *const usage =
+    "usage: orbex-db create|seed --db FILE | --pg CONNINFO [--labels N] [--seed S]; orbex-db check --db FILE";
 
 // A failure the user can fix: its message is the whole report, with the
 // usage on the same line when the command line itself was wrong.
@@ -56,9 +61,9 @@ Options parse(const QStringList &args)
 {
     Options o;
     if (args.size() < 2)
-        throw UsageError{QStringLiteral("a command is required (create or seed)"), true};
+        throw UsageError{QStringLiteral("a command is required (create, seed or check)"), true};
     o.command = args[1];
-    if (o.command != QLatin1String("create") && o.command != QLatin1String("seed"))
+    if (o.command != QLatin1String("create") && o.command != QLatin1String("seed") && o.command != QLatin1String("check"))
         throw UsageError{QStringLiteral("unknown command '%1'").arg(o.command), true};
     for (int i = 2; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -81,6 +86,9 @@ Options parse(const QStringList &args)
     }
     if (o.file.isEmpty() == o.conninfo.isEmpty())
         throw UsageError{QStringLiteral("give exactly one of --db FILE and --pg CONNINFO"), true};
+    if (o.command == QLatin1String("check") && o.file.isEmpty())
+        throw UsageError{QStringLiteral("check reads a SQLite file (--db FILE); a PostgreSQL server checks its own pages"),
+                         true};
     return o;
 }
 
@@ -162,6 +170,40 @@ QString oneLine(QString message)
     return message.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
 }
 
+// SQLite's integrity check of every page of the file, read only: prints what
+// it found; 0 when the file is whole.
+int check(const Options &o)
+{
+    if (!QFileInfo(o.file).isFile())
+        throw UsageError{QStringLiteral("%1: arquivo não encontrado").arg(o.file)};
+    sqlite3 *handle = nullptr;
+    const int rc = sqlite3_open_v2(o.file.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    const auto closing = qScopeGuard([&] { sqlite3_close_v2(handle); });
+    if (rc != SQLITE_OK)
+        throw UsageError{QStringLiteral("%1: não foi possível abrir o arquivo (%2)")
+                             .arg(o.file, QString::fromUtf8(sqlite3_errstr(rc)))};
+    sqlite3_stmt *statement = nullptr;
+    QStringList found;
+    int step = sqlite3_prepare_v2(handle, "PRAGMA integrity_check(100)", -1, &statement, nullptr);
+    while (step == SQLITE_OK || step == SQLITE_ROW) {
+        step = sqlite3_step(statement);
+        if (step == SQLITE_ROW)
+            found << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    if (step != SQLITE_DONE)   // the check itself cannot read the file: no database, or its first pages broken
+        throw UsageError{QStringLiteral("%1 está danificado ou não é um banco de dados: %2")
+                             .arg(o.file, QString::fromUtf8(sqlite3_errmsg(handle)))};
+    if (found == QStringList{QStringLiteral("ok")}) {
+        std::printf("%s: íntegro (nenhum problema encontrado)\n", qPrintable(o.file));
+        return 0;
+    }
+    std::printf("%s: danificado, %lld problema(s) encontrado(s):\n", qPrintable(o.file), static_cast<long long>(found.size()));
+    for (const QString &problem : std::as_const(found))
+        std::printf("  %s\n", qPrintable(problem));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -169,6 +211,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     try {
         const Options options = parse(app.arguments());
+        if (options.command == QLatin1String("check"))
+            return check(options);
         return options.command == QLatin1String("create") ? create(options) : seed(options);
     } catch (const UsageError &e) {
         std::fprintf(stderr, "orbex-db: %s%s%s\n", qPrintable(oneLine(e.message)), e.withUsage ? "; " : "",

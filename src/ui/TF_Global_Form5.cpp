@@ -1,5 +1,6 @@
 #include "ui/TF_Global_Form5.h"
 
+#include "ui/widgets/MemoLimit.h"
 #include "ui_TF_Global_Form5.h"
 
 #include <QAbstractButton>
@@ -42,6 +43,8 @@ void TF_Global_Form5::addToolBarButton(QAbstractButton *button)
 
 void TF_Global_Form5::adoptForm(QWidget *form)
 {
+    // Every text field of every window takes only what its column can hold.
+    limitTypedText(form);
     if (!form->windowTitle().isEmpty())
         setWindowTitle(form->windowTitle());
 

@@ -98,6 +98,62 @@ TEST_P(Parameters, QuotedTextCommentsAndDoubledColonsReachTheEngineUnscanned)
     }
 }
 
+// A -- comment ends at any line break the query splits lines at, a lone
+// carriage return included, for the scanner and the engine alike.
+TEST_P(Parameters, LineCommentEndsAtEveryLineBreak)
+{
+    Query q(db.get());
+    for (const QString &lineBreak : {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")}) {
+        for (const bool asLines : {false, true}) {
+            const QString text = QStringLiteral("SELECT 1 AS A -- :NOT_ONE") + lineBreak + QStringLiteral(", :P AS P");
+            asLines ? q.setSql({text}) : q.setText(text);
+            ASSERT_EQ(q.params().size(), 1u) << qPrintable(text.toUtf8().toPercentEncoding());
+            q.param(QStringLiteral("P")).setAsInteger(5);
+            q.open();
+            EXPECT_EQ(q.value(QStringLiteral("P")).toLongLong(), 5);
+        }
+    }
+}
+
+// A text no column can hold as given (a NUL character, which PostgreSQL
+// would cut the text at; half a character) is refused before the statement
+// runs, on both engines alike; characters beyond the 16-bit range are whole
+// characters, stored and read back as they are.
+TEST_P(Parameters, TextsAreStoredWholeOrRefused)
+{
+    exec(QStringLiteral("CREATE TABLE txt (n integer, s varchar(5))"));
+    Query insert(db.get());
+    insert.setText(QStringLiteral("INSERT INTO txt (n, s) VALUES (:N, :S)"));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        QString text;
+        bool stored;
+    };
+    int n = 0;
+    for (const Case &c : {Case{QStringLiteral("abc") + QChar(0) + QStringLiteral("d"), false},
+                          Case{QStringLiteral("abcd") + emoji.left(1), false}, Case{emoji.right(1), false},
+                          Case{QStringLiteral("abcd") + emoji, true}, Case{emoji.repeated(5), true},
+                          Case{QStringLiteral("a\tb\nc"), true}}) {
+        insert.param(QStringLiteral("N")).setAsInteger(++n);
+        insert.param(QStringLiteral("S")).setAsString(c.text);
+        try {
+            insert.execSql();
+            EXPECT_TRUE(c.stored) << n;
+        } catch (const DatabaseError &e) {
+            EXPECT_FALSE(c.stored) << n << " " << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("O texto informado contém um caractere que o banco de dados "
+                                                              "não aceita")));
+        }
+        Query read(db.get());
+        read.setText(QStringLiteral("SELECT s FROM txt WHERE n = :N"));
+        read.param(QStringLiteral("N")).setAsInteger(n);
+        read.open();
+        EXPECT_EQ(read.rowCount(), c.stored ? 1 : 0) << n;
+        if (c.stored)
+            EXPECT_EQ(read.value(0, 0).toString(), c.text) << n;
+    }
+}
+
 TEST_P(Parameters, UnknownAndUnboundNamesAreErrors)
 {
     Query q(db.get());

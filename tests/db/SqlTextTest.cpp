@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"SELECT '5'::::int, a::b, c:::d", {"d"}, "SELECT '5'::int, a:b, c:?1"},
         ScanCase{"SELECT 'a :b ''c'' :d' || \"x:y\" || :e", {"e"}, "SELECT 'a :b ''c'' :d' || \"x:y\" || ?1"},
         ScanCase{"SELECT 1 -- :a ::b\n, :c", {"c"}, "SELECT 1 -- :a ::b\n, ?1"},
+        ScanCase{"SELECT 1 -- :a\r, :c", {"c"}, "SELECT 1 -- :a\r, ?1"},
+        ScanCase{"SELECT 1 -- :a\r\n, :c", {"c"}, "SELECT 1 -- :a\r\n, ?1"},
         ScanCase{"/* :a ::b */ :c", {"c"}, "/* :a ::b */ ?1"},
         // a filter block that is off is a comment; one that is on is live SQL
         ScanCase{"WHERE 1=1 /*P_EMPRESA(R)  AND E = ::CODIGO_EMPRESA P_EMPRESA(R)*/ AND F = :F", {"F"},

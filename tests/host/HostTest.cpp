@@ -166,7 +166,24 @@ QC_INSTANTIATE_ENGINES(Host);
 struct FailureCase {
     const char *name;
     std::function<QStringList(const QString &folder)> arguments;
+    const char *says = "orbex-host: ";   // how the line starts
+    const char *alsoSays = "";           // and what else it holds, the file's name standing for %1
 };
+
+// A plant database file made in the folder, its schema only.
+QString plantFile(const QString &folder)
+{
+    server::installSessionSetup();
+    const QString file = folder + QStringLiteral("/plant.db");
+    db::Database database(QStringLiteral("Plant file"));
+    database.setParams({QStringLiteral("ENGINE=SQLITE"), QStringLiteral("DATABASE NAME=") + file});
+    database.open();
+    server::createSchema(database);
+    database.executeDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    database.close();
+    return file;
+}
+
 
 void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 
@@ -175,7 +192,12 @@ class HostFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(HostFailure, EndsWithOneLineAndANonZeroStatus)
 {
     QTemporaryDir folder;
-    expectOneLineFailure(runHost(GetParam().arguments(folder.path())), QStringLiteral("orbex-host: "));
+    const FailureCase &c = GetParam();
+    const QStringList arguments = c.arguments(folder.path());
+    const HostRun run = runHost(arguments);
+    expectOneLineFailure(run, QString::fromUtf8(c.says));
+    const QString file = arguments.value(arguments.indexOf(QStringLiteral("--db")) + 1);
+    EXPECT_TRUE(run.stderrText.contains(QString::fromUtf8(c.alsoSays).arg(file))) << run.stderrText.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,6 +212,24 @@ INSTANTIATE_TEST_SUITE_P(
                         file.write(QByteArray("these are notes, not a database\n").repeated(200));
                         return QStringList{"--db", file.fileName()};
                     }},
+        // An empty file opens as a database without a plant's schema;
+        // --screenshot ends the run too.
+        FailureCase{"EmptyFile",
+                    [](const QString &folder) {
+                        QFile file(folder + "/empty.db");
+                        file.open(QIODevice::WriteOnly);
+                        return QStringList{"--db", file.fileName(), "--screenshot", folder + "/shot.png"};
+                    },
+                    "orbex-host: ", "%1 não é um banco de dados da planta desta versão (faltam as tabelas PARAMETROS"},
+        FailureCase{"AnotherSchema",
+                    [](const QString &folder) {
+                        const QString file = plantFile(folder);
+                        db::Database database(QStringLiteral("Plant file"));
+                        database.setParams({QStringLiteral("ENGINE=SQLITE"), QStringLiteral("DATABASE NAME=") + file});
+                        database.executeDirect(QStringLiteral("DROP TABLE TRADUCAO_MENSAGEM_ERRO"));
+                        return QStringList{"--db", file};
+                    },
+                    "orbex-host: ", "(faltam as tabelas TRADUCAO_MENSAGEM_ERRO)"},
         FailureCase{"UnreachablePostgres",
                     [](const QString &folder) {
                         return QStringList{"--pg", "host=" + folder + "/nowhere port=1 user=qc dbname=qc"};

@@ -21,9 +21,10 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
 TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
 
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                  pgStyle Style, const QString &OrderField)
+                                  pgStyle Style, const QString &OrderField,
+                                  const std::function<void(db::Query &)> &Bind)
 {
-    return openSearch(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField);
+    return openSearch(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField, Bind);
 }
 
 } // namespace orbex::lookup

@@ -22,10 +22,11 @@ public:
     // cancels or confirms an empty list. `DefaultField` (from 1) is the column
     // preselected for searching, `DefaultOperator` (from 1) the operator
     // ("Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"),
-    // `OrderField` a column to sort by at the start (or empty). Errors of the
-    // statement surface here, before the dialog shows.
+    // `OrderField` a column to sort by at the start (or empty), `Bind` sets
+    // the values of the statement's parameters (every value a user typed is
+    // one). Errors of the statement surface here, before the dialog shows.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-                  const QString &OrderField);
+                  const QString &OrderField, const std::function<void(db::Query &)> &Bind = {});
 
 private:
     std::unique_ptr<Ui::TF_PesquisaGlobal5> ui;

@@ -38,11 +38,12 @@ Predicate WordSearchDialog::Predicado(const QString &operador, const QString &va
 }
 
 QVariant WordSearchDialog::openSearch(const QString &sql, int resultField, int defaultField, int defaultOperator,
-                                      pgStyle style, const QString &orderField)
+                                      pgStyle style, const QString &orderField,
+                                      const std::function<void(db::Query &)> &bind)
 {
     Query.close();
     const auto closing = qScopeGuard([this] { Query.close(); });   // when Open returns, also on error
-    openStatement(sql, orderField);
+    openStatement(sql, orderField, bind);
 
     const bool wordSearch = style == pgWordSearch;
     showSearchBar(wordSearch);
@@ -58,11 +59,14 @@ QVariant WordSearchDialog::openSearch(const QString &sql, int resultField, int d
     return chosenValue(Query, resultField);
 }
 
-void WordSearchDialog::openStatement(const QString &sql, const QString &orderField)
+void WordSearchDialog::openStatement(const QString &sql, const QString &orderField,
+                                     const std::function<void(db::Query &)> &bind)
 {
     frame().grid->clearFilters();   // nothing of an earlier use survives
     m_searchParam = freeParamName(sql);
     Query.setSql(searchLayout(sql, orderField));
+    if (bind)
+        bind(Query);
     Query.open();
     m_fields.clear();
     for (int c = 0; c < Query.fieldCount(); ++c)

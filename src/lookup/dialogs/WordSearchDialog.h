@@ -10,6 +10,7 @@
 #include "lookup/dialogs/SearchSql.h"
 
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -48,14 +49,17 @@ protected:
     // Called once from the variant's constructor, after setupUi.
     void attach(Frame frame, const Bar &bar, const Behaviour &behaviour);
 
-    // Open: shows `sql`'s rows and returns column `resultField` (from 1) of
-    // the row confirmed, null when nothing was chosen.
+    // Open: shows `sql`'s rows, its parameters set by `bind`, and returns
+    // column `resultField` (from 1) of the row confirmed, null when nothing
+    // was chosen. The values stay bound while the search bar and the title
+    // clicks rewrite the statement around them.
     QVariant openSearch(const QString &sql, int resultField, int defaultField, int defaultOperator, pgStyle style,
-                        const QString &orderField);
+                        const QString &orderField, const std::function<void(db::Query &)> &bind = {});
 
     // Lays `sql` out as the dialog's statement (SearchSql.h), opens it and
     // notes its columns; a search parameter free in it is chosen.
-    void openStatement(const QString &sql, const QString &orderField);
+    void openStatement(const QString &sql, const QString &orderField,
+                       const std::function<void(db::Query &)> &bind = {});
     const std::vector<db::Field> &statementFields() const { return m_fields; }
     const Bar &bar() const { return b; }
 

@@ -28,6 +28,20 @@ void require(const QObject *control, const char *role, const QString &field)
         throw std::logic_error("code field " + field.toStdString() + ": no " + role + " control");
 }
 
+// Codes are numeric(18,0) on the server: a longer one is no code of any
+// registry, and bound as a number it would fail in the statement instead of
+// in the field.
+constexpr int kCodeDigits = 18;
+
+bool beyondCodeRange(const QString &text)
+{
+    int digits = 0;
+    for (const QChar c : text)
+        if (c.isDigit())
+            ++digits;
+    return digits > kCodeDigits;
+}
+
 } // namespace
 
 QString codeText(const QVariant &value)
@@ -124,12 +138,23 @@ void CodeField::refuseAndGoOn(const QString &warning)
     emit checked();
 }
 
+void CodeField::refuseTheField(const QString &warning)
+{
+    if (m_setup.check.refusal == Refusal::Keep)
+        refuseAndGoOn(warning);
+    else
+        refuse(warning);
+}
+
 bool CodeField::check()
 {
     const QString text = m_controls.edit->text().trimmed();
     const bool filled = !text.isEmpty() && text != QLatin1String("0");
     bool found = false;
-    if (!filled || (m_setup.check.skip && m_setup.check.skip())) {
+    if (filled && beyondCodeRange(text)) {
+        refuseTheField(QStringLiteral("Código inválido: informe no máximo %1 dígitos.").arg(kCodeDigits));
+        return false;
+    } else if (!filled || (m_setup.check.skip && m_setup.check.skip())) {
         showEmpty();
     } else if (m_setup.check.sql.isEmpty()) {
         if (m_setup.filledText && m_controls.description)
@@ -155,11 +180,8 @@ bool CodeField::check()
             }
         }
         if (!failure.isNull()) {
-            if (rule.refusal == Refusal::Keep) {
-                refuseAndGoOn(failure);
-                return false;
-            }
-            refuse(failure);
+            refuseTheField(failure);
+            return false;
         }
         if (m_controls.description)
             m_controls.description->setText(query.value(QStringLiteral("DESCRICAO")).toString());
@@ -188,7 +210,7 @@ void CodeField::search()
         throw ui::SilentAbort();
     const CodeSearch &s = m_setup.search;
     const QVariant chosen =
-        F_PesquisaGlobal5()->Open(sql, s.resultField, s.defaultField, s.defaultOperator, pgWordSearch, QString());
+        F_PesquisaGlobal5()->Open(sql, s.resultField, s.defaultField, s.defaultOperator, pgWordSearch, QString(), s.bind);
     if (chosen.isNull())
         return;
     edit->setText(codeText(chosen));

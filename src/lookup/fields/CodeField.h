@@ -11,7 +11,8 @@
 //    cancels it), the search dialog opens on the list statement, and a chosen
 //    row's code is written into the edit and checked at once.
 //  - Leaving the edit runs the check: an empty code (empty text or 0) shows
-//    the empty text and reads nothing; any other code is looked up by the
+//    the empty text and reads nothing; a code of more digits than the
+//    registries' codes hold (18) is refused the field's way unread; any other code is looked up by the
 //    check statement, then the found row passes the field's rules in order;
 //    the first that fails is refused the field's way. A found code shows the
 //    row's DESCRICAO and keeps its SEQUENCIAL (or the code itself) as the
@@ -87,6 +88,7 @@ struct CodeSearch {
     GroupSql sql;                     // first column the code
     int resultField = 1, defaultField = 2, defaultOperator = 3;   // as the search dialog's Open takes them
     std::function<void()> before;     // a precondition; it refuses (ui::refuse) to stop the search
+    std::function<void(db::Query &)> bind;   // the statement's parameters (what other fields hold)
 };
 
 struct CodeCheck {
@@ -153,6 +155,8 @@ private:
     void setId(qint64 id);
     [[noreturn]] void refuse(const QString &warning);
     void refuseAndGoOn(const QString &warning);
+    // Either of the two, as the field's check says a refusal ends.
+    void refuseTheField(const QString &warning);
 
     CodeControls m_controls;
     QPointer<QLineEdit> m_edit;   // the edit may go first, with its window

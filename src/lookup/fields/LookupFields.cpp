@@ -50,7 +50,9 @@ CodeFieldSetup LookupFields::setupFor(const LookupGroup &group) const
     CodeFieldSetup setup;
     setup.name = group.suffix;
     setup.search.sql = group.listSql;
+    setup.search.bind = group.bind;
     setup.check.sql = group.descriptionSql;
+    setup.check.bind = group.bind;
     setup.check.notFound = notFoundWarning(group.suffix);
     setup.emptyText =
         m_mode == LookupMode::Filters ? placeholderFor(QStringLiteral("txt") + group.suffix) : QString();

@@ -33,6 +33,8 @@ struct LookupGroup {
     QString suffix;            // "Produto": edtProduto, btnProduto, txtProduto
     GroupSql listSql;          // handed to the search dialog; empty: no search
     GroupSql descriptionSql;   // :CHAVE -> DESCRICAO [, SEQUENCIAL]; empty: no check
+    // The values of both statements' other parameters, set each time they run.
+    std::function<void(db::Query &)> bind;
 };
 
 // The placeholder of an empty filter label: "<Todas>" for txtOrdemProducao

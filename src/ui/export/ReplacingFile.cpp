@@ -17,7 +17,6 @@ namespace orbex::ui {
 
 namespace {
 
-QString systemReason(int error) { return QString::fromStdString(std::generic_category().message(error)); }
 
 } // namespace
 
@@ -31,7 +30,7 @@ ReplacingFile::ReplacingFile(const QString &destination)
     const bool replacing = ::stat(target.constData(), &old) == 0;
     // A file the user may not write stays as it is, as writing into it would.
     if (replacing && ::access(target.constData(), W_OK) != 0)
-        throw sheet::writeFailure(m_destination, systemReason(errno));
+        throw sheet::writeFailure(m_destination, sheet::diskReason(errno));
 
     // A hidden name of our own beside the destination: a rename within one
     // folder is atomic, and O_EXCL never takes over someone else's file.
@@ -49,7 +48,7 @@ ReplacingFile::ReplacingFile(const QString &destination)
             return;
         }
         if (errno != EEXIST || attempt == 100)
-            throw sheet::writeFailure(m_destination, systemReason(errno));
+            throw sheet::writeFailure(m_destination, sheet::diskReason(errno));
     }
 }
 
@@ -67,11 +66,11 @@ void ReplacingFile::commit()
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        throw sheet::writeFailure(m_destination, systemReason(error));
+        throw sheet::writeFailure(m_destination, sheet::diskReason(error));
     }
     ::close(fd);
     if (std::rename(temporary.constData(), QFile::encodeName(m_destination).constData()) != 0)
-        throw sheet::writeFailure(m_destination, systemReason(errno));
+        throw sheet::writeFailure(m_destination, sheet::diskReason(errno));
     m_committed = true;
 }
 

@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace orbex::ui::sheet {
 
@@ -161,6 +163,23 @@ std::vector<SheetPart> splitRows(int rows, int maxRowsPerSheet)
 }
 
 QString sheetName(int index) { return QStringLiteral("Planilha%1").arg(index + 1); }
+
+QString diskReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("não há espaço no disco (ou a cota do usuário se esgotou); libere espaço e exporte "
+                              "novamente");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("não há permissão de gravação na pasta ou no arquivo; escolha outra pasta");
+    default:
+        return QStringLiteral("o disco recusou a gravação (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
 
 std::runtime_error writeFailure(const QString &path, const QString &reason)
 {

@@ -58,5 +58,8 @@ QString sheetName(int index);   // "Planilha1", "Planilha2"...
 
 // A writing failure for the user: the file's name and what went wrong.
 std::runtime_error writeFailure(const QString &path, const QString &reason);
+// Why the system refused a write (errno), in words a user can act on: a full
+// disk, no permission, or the system's own reason.
+QString diskReason(int error);
 
 } // namespace orbex::ui::sheet

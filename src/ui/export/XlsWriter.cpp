@@ -11,6 +11,7 @@
 #include "ui/export/SheetWriters.h"
 
 #include <QFile>
+#include <cerrno>
 #include <QHash>
 
 #include <cstdio>
@@ -209,12 +210,13 @@ std::vector<size_t> globals(Bytes &out, const CellFormats &formats, size_t sheet
 // The OLE2 file and its "Workbook" stream, written in chunks.
 class WorkbookStream {
 public:
-    explicit WorkbookStream(const QString &path)
-        : m_path(path)
+    // Written into `path`, told to the user as `destination`.
+    WorkbookStream(const QString &path, const QString &destination)
+        : m_path(destination)
     {
         FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
         if (!file)
-            throw sheet::writeFailure(path, QStringLiteral("o arquivo não pôde ser aberto"));
+            throw sheet::writeFailure(m_path, sheet::diskReason(errno));
         m_sink = gsf_output_stdio_new_FILE(QFile::encodeName(path).constData(), file, FALSE);
         m_ole = gsf_outfile_msole_new(m_sink);
         static const guint8 excelSheet8[16] = {0x20, 0x08, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -267,8 +269,10 @@ public:
 private:
     [[noreturn]] void fail(GsfOutput *output) const
     {
+        // libgsf's words are the system's, in English: the system's reason is told instead.
         const GError *error = output ? gsf_output_error(output) : nullptr;
-        throw sheet::writeFailure(m_path, error ? QString::fromUtf8(error->message) : QStringLiteral("erro de gravação"));
+        throw sheet::writeFailure(m_path, errno ? sheet::diskReason(errno)
+                                          : error ? QString::fromUtf8(error->message) : QStringLiteral("erro de gravação"));
     }
 
     QString m_path;
@@ -333,7 +337,7 @@ void writeXls(const QString &path, const SheetSource &source)
         throw sheet::writeFailure(path, QStringLiteral("os dados excedem o tamanho máximo de um arquivo XLS"));
 
     ReplacingFile file(path);
-    WorkbookStream stream(file.temporaryPath());
+    WorkbookStream stream(file.temporaryPath(), path);
     stream.write(out);
 
     // Second reading: the cells.

@@ -7,6 +7,7 @@
 #include "ui/export/SheetWriters.h"
 
 #include <QFile>
+#include <cerrno>
 #include <QFileInfo>
 #include <QHash>
 
@@ -21,8 +22,10 @@ using sheet::CellKind;
 
 class XlsxWorkbook {
 public:
-    explicit XlsxWorkbook(const QString &path)
-        : m_path(path)
+    // Written into `path`, told to the user as `destination`: the file they
+    // chose, not the temporary one it becomes.
+    XlsxWorkbook(const QString &path, const QString &destination)
+        : m_path(destination)
         , m_scratchFolder(QFile::encodeName(QFileInfo(path).absolutePath()))
     {
         lxw_workbook_options options{};
@@ -72,10 +75,15 @@ public:
         return sheet;
     }
 
+    // The library's failures are its zip's and files' (a full disk ends as
+    // "ZIP_ERRNO"): what the system said is the reason.
     void check(lxw_error error) const
     {
-        if (error != LXW_NO_ERROR)
-            throw sheet::writeFailure(m_path, QString::fromUtf8(lxw_strerror(error)));
+        if (error == LXW_NO_ERROR)
+            return;
+        if (error == LXW_ERROR_MEMORY_MALLOC_FAILED)
+            throw sheet::writeFailure(m_path, QStringLiteral("memória insuficiente"));
+        throw sheet::writeFailure(m_path, errno ? sheet::diskReason(errno) : QStringLiteral("erro de gravação"));
     }
 
     void close()
@@ -106,7 +114,7 @@ void writeXlsx(const QString &path, const SheetSource &source)
         throw sheet::writeFailure(path, QStringLiteral("o formato XLSX admite no máximo %1 colunas").arg(kXlsxMaxColumns));
 
     ReplacingFile file(path);
-    XlsxWorkbook book(file.temporaryPath());
+    XlsxWorkbook book(file.temporaryPath(), path);
 
     const QList<SheetColumn> columnOf = sheet::columnsOf(source);
     QList<lxw_format *> numberFormat;

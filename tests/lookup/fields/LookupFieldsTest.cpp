@@ -219,6 +219,32 @@ TEST_P(LookupFieldsTest, AKnownCodeShowsItsDescriptionAndKeepsSequencialOrTheCod
     test::saveScreenshot(&w, QStringLiteral("LookupFields"));
 }
 
+// A code longer than any registry's (18 digits) is refused in its field
+// before any statement runs; 18 digits are still looked up.
+TEST_P(LookupFieldsTest, ACodeBeyondEighteenDigitsIsRefusedInItsField)
+{
+    LookupWindow &w = open(LookupMode::Filters);
+    const QString camara = QStringLiteral("Camara");
+    struct Case {
+        const char *typed;
+        const char *warning;
+        bool reachesTheDatabase;
+    };
+    for (const Case &c : {Case{"123456789012345678901234567890", "Código inválido: informe no máximo 18 dígitos.", false},
+                          Case{"1234567890123456789", "Código inválido: informe no máximo 18 dígitos.", false},
+                          Case{"999999999999999999", "ATENÇÃO! Camara não localizada.Por favor verifique.", true}}) {
+        messages.clear();
+        if (!c.reachesTheDatabase)
+            server->db->failStatement(QString(), QStringLiteral("the database was reached"));
+        enter(camara, QLatin1String(c.typed));
+        server->db->clearStatementFault();
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.warning)}) << c.typed;
+        EXPECT_EQ(QApplication::focusWidget(), w.edt(camara)) << c.typed;
+        EXPECT_EQ(w.edt(camara)->Tag(), 0);
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_P(LookupFieldsTest, AnUnknownCodeWarnsWithTheSuffixAndKeepsTheFocus)
 {
     LookupWindow &w = open(LookupMode::Dialog);

@@ -496,6 +496,48 @@ TEST_P(QualityWindow, F3InTheAddressListsTheAddressesOfTheColdRoomTyped)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+// The codes typed in the company, cold room and receiving order fields reach
+// the statements they restrict - the code fields' lists, the origins' check -
+// as bound values only: no statement text carries them.
+TEST_P(QualityWindow, TypedCodesNeverReachTheStatementText)
+{
+    open();
+    showAllFilters();
+    QStringList texts;
+    db::Database &dataBase = *db::Database::find(QStringLiteral("Data_Base"));   // the module's
+    dataBase.setStatementTrace([&](const QString &text) { texts << text; });
+    const QStringList typed{QStringLiteral("424242"), QStringLiteral("987654"), QStringLiteral("975319")};
+    // Written as a paste leaves them, without leaving the field: the searches
+    // below take them as they stand.
+    w<QLineEdit>("edtLinhaProd")->setFocus();
+    w<QLineEdit>("edtEmpresa")->setText(typed[0]);
+    w<QLineEdit>("edtCamara")->setText(typed[1]);
+    w<QLineEdit>("edtOrdemRecebimento")->setText(typed[2]);
+    int searches = 0;
+    for (const char *field : {"edtAlmoxarifado", "edtLinhaProd", "edtOrdemProducao", "edtEndereco", "edtRastreioOrigem",
+                              "edtDocumento", "edtSIFOrigem", "edtLoteOrigem"}) {
+        SCOPED_TRACE(field);
+        WhenModal<lookup::TF_PesquisaGlobal5> pesquisa([&](lookup::TF_PesquisaGlobal5 *d) { d->reject(); });
+        auto *edit = w<QLineEdit>(field);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_F3);
+        searches += pesquisa.shown;
+        EXPECT_TRUE(pesquisa.shown) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(searches, 8);
+    // The origin given must belong to the receiving order typed.
+    w<QLineEdit>("edtDocumento")->setText(QStringLiteral("NF-1"));
+    search();
+    EXPECT_TRUE(messages.texts().contains(QStringLiteral("Atenção! O Documento Origem \"NF-1\" não pertence a Ordem de "
+                                                         "Recebimento \"975319\"!")))
+        << messages.texts().join(QLatin1Char('\n')).toStdString();
+    dataBase.setStatementTrace({});
+    EXPECT_GT(texts.size(), 8);
+    for (const QString &text : std::as_const(texts))
+        for (const QString &code : typed)
+            EXPECT_FALSE(text.contains(code)) << code.toStdString() << " in " << text.toStdString();
+}
+
 TEST_P(QualityWindow, OriginValuesMustBelongToTheReceivingOrderGiven)
 {
     const qint64 ordem = plant->receipt(), outraOrdem = plant->receipt();

@@ -20,6 +20,10 @@ using test::TableSheet;
 using test::column;
 using db::FieldType;
 
+#include <QCryptographicHash>
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 struct Format {
@@ -227,6 +231,47 @@ TEST_P(SheetWriter, AFailureLeavesTheOldFileAndNoTemporaryFile)
         old.close();
         EXPECT_EQ(openFiles(), filesOpen);
     }
+}
+
+// A disk that fills up while the rows are written - a file size limit of the
+// process stands for it: the message names the file the user chose and says
+// why in Portuguese; the old file stays and no temporary file is left.
+TEST_P(SheetWriter, AFullDiskIsToldAsSuchNamingTheUsersFile)
+{
+    TableSheet big;
+    big.columns = {column(QStringLiteral("Texto"), FieldType::String), column(QStringLiteral("N"), FieldType::Integer)};
+    for (int row = 0; row < 4000; ++row)
+        big.rows.append({QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(row), QCryptographicHash::Sha256)
+                                                 .toHex()),
+                         row});   // texts that do not compress
+    QFile old(path());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("conteúdo antigo");
+    old.close();
+    const QStringList before = folderEntries(dir.path());
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);   // a write past the limit fails with EFBIG instead
+    rlimit small = saved;
+    // Smaller than the least file of either format: the file itself fails.
+    small.rlim_cur = 2 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        GetParam().write(path(), big);
+    } catch (const std::runtime_error &error) {
+        message = QString::fromUtf8(error.what());
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(message, QStringLiteral("Não foi possível gravar o arquivo \"%1\": não há espaço no disco (ou a cota do "
+                                      "usuário se esgotou); libere espaço e exporte novamente")
+                           .arg(path()));
+    EXPECT_EQ(folderEntries(dir.path()), before);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("conteúdo antigo"));
 }
 
 TEST_P(SheetWriter, ReplacesAnOldFileKeepingItsPermissions)
