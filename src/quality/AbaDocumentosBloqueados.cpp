@@ -39,17 +39,18 @@ std::vector<ui::GridColumn> AbaDocumentosBloqueados::colunas()
         GridColumn::tickColumn(QStringLiteral("SELECIONADO")),
         col("ID_BLOQUEIO_LOTE_ENTRADA", "ID_BLOQUEIO_LOTE_ENTRADA").hidden().notInChooser(),
         col("Setor", "CODIGO_SETOR").withWidth(50),
-        col("Descrição Setor", "DESCRICAO_SETOR").withWidth(140),
-        col("Motivo", "CODIGO_MOTIVO_BLOQUEIO").withWidth(50),
-        col("Descrição Motivo", "DESCRICAO_MOTIVO").withWidth(160),
+        col("Descrição Setor", "DESCRICAO_SETOR").withWidth(120),
+        col("Motivo", "CODIGO_MOTIVO_BLOQUEIO").withWidth(60),
+        col("Descrição Motivo", "DESCRICAO_MOTIVO").withWidth(140),
         col("Documento", "NUMERO_DOCUMENTO").withWidth(110),
-        col("Quantidade Etiquetas", "QTDE_ETIQUETAS").summary(Summary::Sum, QStringLiteral(",0")),
+        col("Quantidade Etiquetas", "QTDE_ETIQUETAS").withWidth(125).summary(Summary::Sum, QStringLiteral(",0")),
         col("Peso Etiquetas", "PESO_ETIQUETAS")
+            .withWidth(100)
             .format(QStringLiteral(",0.000"))
             .summary(Summary::Sum, QStringLiteral(",0.000")),
-        col("Data", "DATA_BLOQUEIO").withWidth(120),
+        col("Data", "DATA_BLOQUEIO").withWidth(140),
         col("Usuário", "USUARIO_BLOQUEIO"),
-        col("Observação", "OBSERVACAO").withWidth(200).memo(QSize(300, 190)),
+        col("Observação", "OBSERVACAO").withWidth(170).memo(QSize(300, 190)),
     };
 }
 
