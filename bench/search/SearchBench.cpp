@@ -147,6 +147,18 @@ void lookupRaw(benchmark::State &state, const QString &fieldText, db::Database *
         bench::rawFetch(*query);
 }
 
+// The months' searches through the module on another plant of the run: "search warehouse month, <plant>/module"...
+void addMonthsOn(const std::string &plantName, db::Database *plant, const LabelFilters &warehouse,
+                 const LabelFilters &company)
+{
+    bench::add("search warehouse month, " + plantName + "/module", [warehouse, plant](benchmark::State &s) {
+        searchModule(s, warehouse, 15000, 50000, {}, plant);
+    })->Unit(benchmark::kMillisecond);
+    bench::add("search company month, " + plantName + "/module", [company, plant](benchmark::State &s) {
+        searchModule(s, company, 20000, 50000, {}, plant);
+    })->Unit(benchmark::kMillisecond);
+}
+
 void registerAll()
 {
     const LabelFilters warehouse = monthOf(101);
@@ -195,12 +207,7 @@ void registerAll()
     // The same searches and lookups on the plant with ten times the block history: the same labels, so the
     // same rows and the same sample label.
     if (db::Database *history = bench::historyPlant()) {
-        bench::add("search warehouse month, 10x block history/module", [warehouse, history](benchmark::State &s) {
-            searchModule(s, warehouse, 15000, 50000, {}, history);
-        })->Unit(benchmark::kMillisecond);
-        bench::add("search company month, 10x block history/module", [company, history](benchmark::State &s) {
-            searchModule(s, company, 20000, 50000, {}, history);
-        })->Unit(benchmark::kMillisecond);
+        addMonthsOn("10x block history", history, warehouse, company);
         bench::add("lookup label number, 10x block history/raw",
                    [label, history](benchmark::State &s) { lookupRaw(s, label.numero, history); })
             ->Unit(benchmark::kMicrosecond);
@@ -210,14 +217,8 @@ void registerAll()
     }
     // The engines compared: the PostgreSQL run's months on the SQLite plant, measured beside its own.
     db::Database *sqlite = bench::sqlitePlant();
-    if (sqlite && sqlite != bench::plant().db) {
-        bench::add("search warehouse month, SQLite plant/module", [warehouse, sqlite](benchmark::State &s) {
-            searchModule(s, warehouse, 15000, 50000, {}, sqlite);
-        })->Unit(benchmark::kMillisecond);
-        bench::add("search company month, SQLite plant/module", [company, sqlite](benchmark::State &s) {
-            searchModule(s, company, 20000, 50000, {}, sqlite);
-        })->Unit(benchmark::kMillisecond);
-    }
+    if (sqlite && sqlite != bench::plant().db)
+        addMonthsOn("SQLite plant", sqlite, warehouse, company);
 }
 
 } // namespace

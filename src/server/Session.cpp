@@ -27,14 +27,8 @@ const char *const sqliteSession =
 // milliseconds at most, and JIT would compile a search's expressions again at
 // every execution (on by default since PostgreSQL 12: about a third of a
 // month's search), which costs more than it saves.
-// Custom plans only: a kept statement is otherwise planned once for any
-// values from its sixth execution on, and that generic plan, blind to the
-// period searched, reads a month's labels through nested loops, two to four
-// times slower than the plan for the values given. Planning again costs a
-// few milliseconds per search; the IN-list's inserts plan in microseconds.
 const char *const postgresSession =
     "SET jit = off;"
-    "SET plan_cache_mode = force_custom_plan;"
     "DO $$ BEGIN"
     "  IF to_regclass('pg_temp.clausula_in') IS NULL THEN"
     "    CREATE TEMP TABLE clausula_in ("
