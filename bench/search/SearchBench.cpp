@@ -8,7 +8,13 @@
 //    warehouses, PostgreSQL may read by a scan of the table, as it always did);
 //  - the label query by label number and by pallet, and the label field's
 //    lookup (a label number, "P" + a pallet number): each plan must read the
-//    labels through the label-number or the pallet index.
+//    labels through the label-number or the pallet index;
+//  - the cost follows the rows: the months and the lookups' statements on the
+//    plant with ten times the block history (same labels, more blocks and
+//    releases: QC_BENCH_SQLITE_HISTORY / QC_BENCH_PG_HISTORY) against the
+//    same on the plant;
+//  - the engines compared: on the PostgreSQL run, the module's months on the
+//    SQLite plant (QC_BENCH_SQLITE) side by side with its own.
 // Run: qc_bench_search --engine=sqlite|postgres (./dev bench runs both).
 
 #include "BenchPlant.h"
@@ -69,9 +75,9 @@ LabelFilters byPallet(const SampleLabel &label)
     return f;
 }
 
-void searchRaw(benchmark::State &state, const LabelFilters &filters)
+void searchRaw(benchmark::State &state, const LabelFilters &filters, db::Database *plant = nullptr)
 {
-    bench::LabelList &l = bench::labelList();
+    bench::LabelList &l = bench::labelList(plant);
     l.search(filters);   // composes the same text with the same values
     qint64 rows = 0;
     for (auto _ : state)
@@ -80,9 +86,9 @@ void searchRaw(benchmark::State &state, const LabelFilters &filters)
 }
 
 // The label field's lookup statement composed as LocalizaEtiqueta composes it.
-std::unique_ptr<db::Query> lookupStatement(const QString &fieldText)
+std::unique_ptr<db::Query> lookupStatement(const QString &fieldText, db::Database *plant = nullptr)
 {
-    auto query = std::make_unique<db::Query>(bench::plant().db);
+    auto query = std::make_unique<db::Query>(plant ? plant : bench::plant().db);
     query->setText(sqlResource(QStringLiteral(":/quality/Q_LocalizaEtiqueta.sql")));
     if (fieldText.startsWith(QLatin1Char('P'))) {
         AtivaFiltros(*query, {QStringLiteral("P_ETIQUETA")}, false);
@@ -105,9 +111,9 @@ bool usesIndex(benchmark::State &state, const db::Query &query, const QString &i
 }
 
 void searchModule(benchmark::State &state, const LabelFilters &filters, qint64 minRows, qint64 maxRows,
-                  const QString &index = {})
+                  const QString &index = {}, db::Database *plant = nullptr)
 {
-    bench::LabelList &l = bench::labelList();
+    bench::LabelList &l = bench::labelList(plant);
     if (!index.isEmpty()) {
         l.search(filters);
         if (!usesIndex(state, l.query, index))
@@ -134,11 +140,23 @@ void lookupModule(benchmark::State &state, const QString &fieldText, const QStri
         state.SkipWithError("the lookup found nothing");
 }
 
-void lookupRaw(benchmark::State &state, const QString &fieldText)
+void lookupRaw(benchmark::State &state, const QString &fieldText, db::Database *plant = nullptr)
 {
-    const std::unique_ptr<db::Query> query = lookupStatement(fieldText);
+    const std::unique_ptr<db::Query> query = lookupStatement(fieldText, plant);
     for (auto _ : state)
         bench::rawFetch(*query);
+}
+
+// The months' searches through the module on another plant of the run: "search warehouse month, <plant>/module"...
+void addMonthsOn(const std::string &plantName, db::Database *plant, const LabelFilters &warehouse,
+                 const LabelFilters &company)
+{
+    bench::add("search warehouse month, " + plantName + "/module", [warehouse, plant](benchmark::State &s) {
+        searchModule(s, warehouse, 15000, 50000, {}, plant);
+    })->Unit(benchmark::kMillisecond);
+    bench::add("search company month, " + plantName + "/module", [company, plant](benchmark::State &s) {
+        searchModule(s, company, 20000, 50000, {}, plant);
+    })->Unit(benchmark::kMillisecond);
 }
 
 void registerAll()
@@ -185,6 +203,22 @@ void registerAll()
     })->Unit(benchmark::kMicrosecond);
     bench::add("lookup pallet/raw", [palletText](benchmark::State &s) { lookupRaw(s, palletText); })
         ->Unit(benchmark::kMicrosecond);
+
+    // The same searches and lookups on the plant with ten times the block history: the same labels, so the
+    // same rows and the same sample label.
+    if (db::Database *history = bench::historyPlant()) {
+        addMonthsOn("10x block history", history, warehouse, company);
+        bench::add("lookup label number, 10x block history/raw",
+                   [label, history](benchmark::State &s) { lookupRaw(s, label.numero, history); })
+            ->Unit(benchmark::kMicrosecond);
+        bench::add("lookup pallet, 10x block history/raw",
+                   [palletText, history](benchmark::State &s) { lookupRaw(s, palletText, history); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+    // The engines compared: the PostgreSQL run's months on the SQLite plant, measured beside its own.
+    db::Database *sqlite = bench::sqlitePlant();
+    if (sqlite && sqlite != bench::plant().db)
+        addMonthsOn("SQLite plant", sqlite, warehouse, company);
 }
 
 } // namespace
@@ -201,5 +235,21 @@ int main(int argc, char **argv)
                                          {"search by pallet", "search pallet/module", "search pallet/raw", 0},
                                          {"lookup by label number", "lookup label number/module", "lookup label number/raw", 0},
                                          {"lookup by pallet", "lookup pallet/module", "lookup pallet/raw", 0},
+                                         {"search, a month of a warehouse, 10x block history against the plant",
+                                          "search warehouse month, 10x block history/module",
+                                          "search warehouse month/module", 1.2},
+                                         {"search, a month of a company, 10x block history against the plant",
+                                          "search company month, 10x block history/module",
+                                          "search company month/module", 1.2},
+                                         {"lookup's statement by label number, 10x block history against the plant",
+                                          "lookup label number, 10x block history/raw", "lookup label number/raw", 1.2},
+                                         {"lookup's statement by pallet, 10x block history against the plant",
+                                          "lookup pallet, 10x block history/raw", "lookup pallet/raw", 1.2},
+                                         {"search, a month of a warehouse, PostgreSQL against SQLite",
+                                          "search warehouse month/module", "search warehouse month, SQLite plant/module",
+                                          1.5},
+                                         {"search, a month of a company, PostgreSQL against SQLite",
+                                          "search company month/module", "search company month, SQLite plant/module",
+                                          1.5},
                                      });
 }

@@ -15,6 +15,8 @@ namespace orbex::bench {
 namespace {
 
 Plant g_plant;
+db::Database *g_historyPlant = nullptr;
+db::Database *g_sqlitePlant = nullptr;
 
 // The console report, plus the medians (or the single run) of every case,
 // for the ratio table printed at the end.
@@ -142,6 +144,26 @@ qint64 statusField(const char *key)
 } // namespace
 
 Plant &plant() { return g_plant; }
+db::Database *historyPlant() { return g_historyPlant; }
+db::Database *sqlitePlant() { return g_sqlitePlant; }
+
+namespace {
+
+// A plant's connection (the session set-up included); SQLite would make an empty database of a missing file.
+std::unique_ptr<db::Database> openPlant(const QString &name, db::Engine engine, const QString &location)
+{
+    if (engine == db::Engine::SQLite && !QFile::exists(location))
+        throw std::runtime_error("no plant at " + location.toStdString());
+    auto database = std::make_unique<db::Database>(name);
+    if (engine == db::Engine::SQLite)
+        database->setParams({QStringLiteral("ENGINE=SQLITE"), QStringLiteral("DATABASE NAME=") + location});
+    else
+        database->setParams({QStringLiteral("ENGINE=POSTGRESQL"), QStringLiteral("CONNINFO=") + location});
+    database->open();
+    return database;
+}
+
+} // namespace
 
 std::vector<std::function<void()>> &teardowns()
 {
@@ -215,22 +237,27 @@ int runPlantBenchmarks(int argc, char **argv, const std::function<void()> &regis
         return 2;
     }
 
-    if (g_plant.engine == db::Engine::SQLite && !QFile::exists(location)) {
-        // SQLite would make an empty database of it.
-        std::fprintf(stderr, "%s: no plant at %s\n", argv[0], qPrintable(location));
-        return 2;
-    }
-
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     server::installSessionSetup();
-    auto database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-    if (g_plant.engine == db::Engine::SQLite)
-        database->setParams({QStringLiteral("ENGINE=SQLITE"), QStringLiteral("DATABASE NAME=") + location});
-    else
-        database->setParams({QStringLiteral("ENGINE=POSTGRESQL"), QStringLiteral("CONNINFO=") + location});
-    database->open();
+    std::unique_ptr<db::Database> database, history, sqlite;
+    const QString historyLocation =
+        qEnvironmentVariable(g_plant.engine == db::Engine::SQLite ? "QC_BENCH_SQLITE_HISTORY" : "QC_BENCH_PG_HISTORY");
+    const QString sqliteLocation = qEnvironmentVariable("QC_BENCH_SQLITE");
+    try {
+        database = openPlant(QStringLiteral("Data_Base"), g_plant.engine, location);
+        if (!historyLocation.isEmpty())
+            history = openPlant(QStringLiteral("Plant with ten times the block history"), g_plant.engine,
+                                historyLocation);
+        if (g_plant.engine == db::Engine::PostgreSQL && !sqliteLocation.isEmpty())
+            sqlite = openPlant(QStringLiteral("SQLite plant"), db::Engine::SQLite, sqliteLocation);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+        return 2;
+    }
     g_plant.db = database.get();
+    g_historyPlant = history.get();
+    g_sqlitePlant = g_plant.engine == db::Engine::SQLite ? database.get() : sqlite.get();
 
     int benchArgc = int(args.size());
     benchmark::Initialize(&benchArgc, args.data());

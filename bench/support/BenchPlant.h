@@ -29,6 +29,15 @@ struct Plant {
 // The plant of this run (valid inside benchmarks).
 Plant &plant();
 
+// Plants the run compares its own with, opened beside it when the
+// environment names them (nullptr otherwise): the plant of the same engine
+// with ten times the block history (QC_BENCH_SQLITE_HISTORY /
+// QC_BENCH_PG_HISTORY: the same labels, more blocks and releases), and the
+// SQLite plant (QC_BENCH_SQLITE; on the SQLite run, the run's own plant), so
+// that a PostgreSQL run measures the same search on both engines side by side.
+db::Database *historyPlant();
+db::Database *sqlitePlant();
+
 // A ratio the run reports at its end: the median of `measured` over the
 // median of `baseline` (benchmark names without the engine prefix), and the
 // target it is held to (0: reported only).

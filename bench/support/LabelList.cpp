@@ -4,10 +4,11 @@
 #include "quality/LabelGrid.h"
 
 #include <QApplication>
+#include <map>
 
 namespace orbex::bench {
 
-LabelList::LabelList() : query(plant().db)
+LabelList::LabelList(db::Database *database) : query(database)
 {
     quality::loadLabelQuery(query);
     grid.setColumns(quality::labelGridColumns());
@@ -26,14 +27,15 @@ void LabelList::search(const quality::LabelFilters &filters, int situacao)
     query.open();
 }
 
-LabelList &labelList()
+LabelList &labelList(db::Database *database)
 {
-    static LabelList *instance = [] {
-        auto *list = new LabelList;
+    static std::map<db::Database *, LabelList *> lists;
+    LabelList *&list = lists[database ? database : plant().db];
+    if (!list) {
+        list = new LabelList(database ? database : plant().db);
         atTeardown([list] { delete list; });
-        return list;
-    }();
-    return *instance;
+    }
+    return *list;
 }
 
 } // namespace orbex::bench

@@ -15,13 +15,15 @@ struct LabelList {
     ui::DataGrid grid;
     int ativaBloqueioDevolucao = 0;
 
-    LabelList();
+    // On `database` (a plant of the run); the return-blocking switch is company 1's of the run's plant, which
+    // every plant of one seed shares.
+    explicit LabelList(db::Database *database);
     // The list closed, the filter blocks switched and bound (situacao: 0 free, 1 blocked, 2 all), the list
     // opened; the grid's model follows the query's signals.
     void search(const quality::LabelFilters &filters, int situacao = 2);
 };
 
-// One list for the run, freed at its end.
-LabelList &labelList();
+// One list per plant for the run (the run's own plant by default), freed at its end.
+LabelList &labelList(db::Database *database = nullptr);
 
 } // namespace orbex::bench

@@ -38,8 +38,9 @@ std::string engineText(const db::Query &query, bool postgres)
 sqlite3_stmt *sqliteStatement(sqlite3 *handle, const std::string &sql, const db::Query &query)
 {
     // Finalized at the end of the run, before the connection closes (an open statement would keep it alive).
-    static std::map<std::string, sqlite3_stmt *> &compiled = [] () -> std::map<std::string, sqlite3_stmt *> & {
-        static std::map<std::string, sqlite3_stmt *> statements;
+    using Statements = std::map<std::pair<sqlite3 *, std::string>, sqlite3_stmt *>;   // per plant and text
+    static Statements &compiled = []() -> Statements & {
+        static Statements statements;
         atTeardown([] {
             for (auto &[text, statement] : statements)
                 sqlite3_finalize(statement);
@@ -47,7 +48,7 @@ sqlite3_stmt *sqliteStatement(sqlite3 *handle, const std::string &sql, const db:
         });
         return statements;
     }();
-    sqlite3_stmt *&stmt = compiled[sql];
+    sqlite3_stmt *&stmt = compiled[{handle, sql}];
     if (!stmt && sqlite3_prepare_v3(handle, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
                      != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(handle));
@@ -142,13 +143,13 @@ PgBound pgBind(const db::Query &query)
 
 qint64 postgresFetch(PGconn *conn, const db::Query &query)
 {
-    static std::map<std::string, std::string> compiled;   // text -> statement name
+    static std::map<std::pair<PGconn *, std::string>, std::string> compiled;   // plant and text -> statement name
     const std::string sql = engineText(query, true);
     const PgBound bound = pgBind(query);
     const std::vector<Oid> &types = bound.types;
     const std::vector<const char *> &values = bound.values;
 
-    std::string &name = compiled[sql];
+    std::string &name = compiled[{conn, sql}];
     if (name.empty()) {
         const std::string candidate = "bench_raw_" + std::to_string(compiled.size());
         const Result prepared{PQprepare(conn, candidate.c_str(), sql.c_str(), int(types.size()), types.data())};
@@ -173,7 +174,7 @@ qint64 postgresFetch(PGconn *conn, const db::Query &query)
 
 QString rawPlan(const db::Query &query)
 {
-    db::Database &database = *plant().db;
+    db::Database &database = *query.database();
     QStringList lines;
     if (database.engine() == db::Engine::SQLite) {
         auto *handle = static_cast<sqlite3 *>(database.nativeHandle());
@@ -197,7 +198,7 @@ QString rawPlan(const db::Query &query)
 
 qint64 rawFetch(const db::Query &query)
 {
-    db::Database &database = *plant().db;
+    db::Database &database = *query.database();
     if (database.engine() == db::Engine::SQLite)
         return sqliteFetch(static_cast<sqlite3 *>(database.nativeHandle()), query);
     return postgresFetch(static_cast<PGconn *>(database.nativeHandle()), query);

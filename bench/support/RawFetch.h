@@ -1,10 +1,11 @@
 #pragma once
 
 // The raw engine's side of a comparison: a query's statement, with its
-// current text and bound values, executed on the plant's native session with
-// the engine's own C API (sqlite3_step / PQexecPrepared), every column of
-// every row fetched and read, nothing kept. Statements are compiled once per
-// text, as db::Query does, so both sides compare execution and fetch.
+// current text and bound values, executed on the native session of the
+// query's plant with the engine's own C API (sqlite3_step / PQexecPrepared),
+// every column of every row fetched and read, nothing
+// kept. Statements are compiled once per plant and text, as db::Query does,
+// so both sides compare execution and fetch.
 
 #include <QString>
 

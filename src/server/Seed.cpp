@@ -209,6 +209,7 @@ private:
     const Order *consumingOrder(int company, int day);
     qint64 itemPedido(qint64 pedido, int product, qint64 quantity, double weight);
     qint64 newBlock(Block block);
+    void earlierBlocks();
     void writeSequences();
 
     // --- the blocks the blocked-documents tab lists (their own generator, so
@@ -840,6 +841,47 @@ qint64 Seeder::newBlock(Block block)
     return block.id;
 }
 
+// A longer block history (SeedOptions::blockHistory): before each block of
+// the group, that many less one earlier blocks of the same boxes, each
+// released before the next, all within the hour before the block (its boxes
+// were printed, or came back, at least an hour before it). No random draw is
+// taken, so the rest of the plant and every box's latest operation stay as
+// they are.
+void Seeder::earlierBlocks()
+{
+    const int cycles = m_options.blockHistory - 1;
+    if (cycles <= 0)
+        return;
+    const Seconds step = kHour / (2 * Seconds(cycles + 1));
+    const auto &opinions = catalog::releaseOpinions();
+    const size_t blocks = m_blocks.size(), rows = m_history.size();
+    for (size_t b = 0; b < blocks; ++b) {
+        const Block later = m_blocks[b];
+        std::vector<qint64> held;
+        for (size_t i = 0; i < rows; ++i)
+            if (m_history[i].block == later.id && m_history[i].blocked == 1)
+                held.push_back(m_history[i].label);
+        for (int c = 0; c < cycles; ++c) {
+            Block earlier = later;
+            earlier.id = ++m_ids.block;
+            earlier.bo.reset();
+            earlier.time = later.time - kHour + Seconds(2 * c + 1) * step;
+            earlier.release = earlier.time + step;
+            earlier.sector = 1 + c % 2;
+            earlier.reason = 9 + c % 4;   // the release reasons
+            earlier.releaseUser = later.user;
+            earlier.opinion = u(opinions[size_t(c) % opinions.size()]);
+            for (qint64 label : held) {
+                m_history.push_back({label, later.sector, later.reason, 1, earlier.time, later.user, earlier.id,
+                                     later.document, later.observation});
+                m_history.push_back({label, earlier.sector, earlier.reason, 0, *earlier.release, earlier.releaseUser,
+                                     earlier.id, later.document, earlier.opinion});
+            }
+            m_blocks.push_back(earlier);
+        }
+    }
+}
+
 // A quality problem holds the boxes of one product still in stock: some
 // blocks are open, most were released (the whole block, or first a box or two
 // by themselves), and a released box is sometimes held again.
@@ -1184,6 +1226,7 @@ void Seeder::writeGroup(std::vector<Label> &labels)
             m_sharedNumberMade = true;
         }
     }
+    earlierBlocks();
     // A box is blocked when its latest history row blocks it.
     std::map<qint64, const History *> latest;
     for (const History &h : m_history) {

@@ -10,6 +10,10 @@ namespace orbex::server {
 struct SeedOptions {
     qint64 labels = 1000;      // label boxes to generate (1,000 .. 1,000,000)
     quint32 seed = 20261215;   // same seed, same rows
+    // Block cycles per blocked label (1 .. 10): above 1, every block is preceded by that many less one earlier
+    // blocks of the same labels, each released before the next, so the plant keeps the same labels and the
+    // same latest block operation per label over a longer block history.
+    int blockHistory = 1;
     std::function<void(const char *stage, qint64 done, qint64 total)> progress;
 };
 

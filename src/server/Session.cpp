@@ -30,7 +30,12 @@ const char *const sqliteSession =
     "  DESCRICAO_ERRO VARCHAR(4000), USUARIO VARCHAR(30));";
 
 // Checked first so that a second preparation raises no notice.
+// JIT off: the module's statements are list queries of a few hundred
+// milliseconds at most, and JIT would compile a search's expressions again at
+// every execution (on by default since PostgreSQL 12: about a third of a
+// month's search), which costs more than it saves.
 const char *const postgresSession =
+    "SET jit = off;"
     "DO $$ BEGIN"
     "  IF to_regclass('pg_temp.clausula_in') IS NULL THEN"
     "    CREATE TEMP TABLE clausula_in ("

@@ -38,6 +38,27 @@ QStringList splitSqlScript(const QString &script)
     return statements;
 }
 
+namespace {
+
+// A statement's lines marked {SQLITE} or {POSTGRES}: kept, unmarked, on that engine only.
+QString engineLines(const QString &statement, bool pg)
+{
+    if (!statement.contains(QLatin1String("\n{")))
+        return statement;
+    static const QRegularExpression marked(QStringLiteral("^\\{(SQLITE|POSTGRES)\\}"));
+    QStringList kept;
+    for (const QString &line : statement.split(u'\n')) {
+        const auto m = marked.match(line);
+        if (!m.hasMatch())
+            kept << line;
+        else if ((m.captured(1) == QLatin1String("POSTGRES")) == pg)
+            kept << line.mid(m.capturedLength());
+    }
+    return kept.join(u'\n');
+}
+
+} // namespace
+
 QStringList translateSchema(const QString &script, db::Engine engine)
 {
     const bool pg = engine == db::Engine::PostgreSQL;
@@ -51,6 +72,7 @@ QStringList translateSchema(const QString &script, db::Engine engine)
                 continue;
             s = s.mid(m.capturedLength());
         }
+        s = engineLines(s, pg);
         if (const auto m = sequence.match(s); m.hasMatch()) {
             const QString name = m.captured(1).toUpper();
             out << (pg ? QStringLiteral("CREATE SEQUENCE %1").arg(name)

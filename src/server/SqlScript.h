@@ -14,8 +14,8 @@ QStringList splitSqlScript(const QString &script);
 
 // The schema's engine-neutral text made concrete for one engine: type macros
 // ({PK}, {ID}, {FLAG}, {NUM(p,s)}, {DATE}), sequences ({SEQUENCE NAME}) and
-// engine-only statements ({SQLITE} ..., {POSTGRES} ...). Returns the
-// statements to run, in order.
+// engine-only statements and lines of a statement ({SQLITE} ...,
+// {POSTGRES} ...). Returns the statements to run, in order.
 QStringList translateSchema(const QString &script, db::Engine engine);
 
 } // namespace orbex::server

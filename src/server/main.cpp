@@ -1,7 +1,7 @@
 // orbex-db: creates the module's database and fills it with a demo plant.
 //
 //   orbex-db create --db FILE | --pg CONNINFO
-//   orbex-db seed   --db FILE | --pg CONNINFO [--labels N] [--seed S]
+//   orbex-db seed   --db FILE | --pg CONNINFO [--labels N] [--seed S] [--block-history N]
 //   orbex-db check  --db FILE    (SQLite's integrity check of every page)
 //
 // Every failure is one line on stderr and a non-zero exit code.
@@ -27,8 +27,8 @@ using namespace orbex;
 
 namespace {
 
-const char *const usage =
-    "usage: orbex-db create|seed --db FILE | --pg CONNINFO [--labels N] [--seed S]; orbex-db check --db FILE";
+const char *const usage = "usage: orbex-db create|seed --db FILE | --pg CONNINFO [--labels N] [--seed S] [--block-history N]; "
+                          "orbex-db check --db FILE";
 
 // A failure the user can fix: its message is the whole report, with the
 // usage on the same line when the command line itself was wrong.
@@ -43,6 +43,7 @@ struct Options {
     QString conninfo;
     qint64 labels = 1000;
     quint32 seed = server::SeedOptions().seed;
+    int blockHistory = 1;
 };
 
 qint64 number(const QString &option, const QString &text, qint64 lo, qint64 hi)
@@ -69,7 +70,8 @@ Options parse(const QStringList &args)
         const QString &a = args[i];
         const bool known = a == QLatin1String("--db") || a == QLatin1String("--pg")
                            || (o.command == QLatin1String("seed")
-                               && (a == QLatin1String("--labels") || a == QLatin1String("--seed")));
+                               && (a == QLatin1String("--labels") || a == QLatin1String("--seed")
+                                   || a == QLatin1String("--block-history")));
         if (!known)
             throw UsageError{QStringLiteral("unknown option '%1' for %2").arg(a, o.command), true};
         if (i + 1 >= args.size())
@@ -81,6 +83,8 @@ Options parse(const QStringList &args)
             o.conninfo = value;
         else if (a == QLatin1String("--labels"))
             o.labels = number(a, value, 1000, 1000000);
+        else if (a == QLatin1String("--block-history"))
+            o.blockHistory = int(number(a, value, 1, 10));
         else
             o.seed = quint32(number(a, value, 0, 4294967295LL));
     }
@@ -151,6 +155,7 @@ int seed(const Options &o)
     server::SeedOptions options;
     options.labels = o.labels;
     options.seed = o.seed;
+    options.blockHistory = o.blockHistory;
     const bool terminal = isatty(fileno(stderr));
     options.progress = [terminal](const char *stage, qint64 done, qint64 total) {
         if (terminal && QByteArray(stage) == "labels") {

@@ -4,6 +4,7 @@
 #include "support/ServerDatabase.h"
 
 #include "db/DatabaseError.h"
+#include "server/SqlScript.h"
 
 #include <QRegularExpression>
 
@@ -147,6 +148,20 @@ TEST_P(SqliteSchemaTest, SearchesUseAnIndexBeforeAnyStatistics)
     orbex::test::ServerDatabase server(engine());
     // A later session, as the host's would be, reads the schema's own figures.
     expectIndexes(*server.another(QStringLiteral("Later")));
+}
+
+TEST(SchemaText, LinesMarkedForAnEngineStayOnThatEngineOnly)
+{
+    const QString script = QStringLiteral("CREATE VIEW V AS SELECT A.X\n  FROM A\n"
+                                          "{POSTGRES}  JOIN LATERAL (SELECT 1 AS Y) B ON TRUE\n"
+                                          "{SQLITE}  JOIN B ON B.Y = A.X\n WHERE A.X > 0;\n"
+                                          "{SQLITE} CREATE TABLE T (C INTEGER)");
+    EXPECT_EQ(server::translateSchema(script, db::Engine::PostgreSQL),
+              QStringList{QStringLiteral("CREATE VIEW V AS SELECT A.X\n  FROM A\n  JOIN LATERAL (SELECT 1 AS Y) B ON TRUE\n"
+                                         " WHERE A.X > 0")});
+    EXPECT_EQ(server::translateSchema(script, db::Engine::SQLite),
+              (QStringList{QStringLiteral("CREATE VIEW V AS SELECT A.X\n  FROM A\n  JOIN B ON B.Y = A.X\n WHERE A.X > 0"),
+                           QStringLiteral("CREATE TABLE T (C INTEGER)")}));
 }
 
 QC_INSTANTIATE_ENGINES(SchemaTest);

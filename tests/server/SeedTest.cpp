@@ -82,6 +82,48 @@ TEST_P(SeedTest, TheSameSeedWritesTheSameRows)
     EXPECT_EQ(count(*first.db, QStringLiteral("SELECT COUNT(*) AS N FROM LOTE_ENTRADA")), 1000);
 }
 
+// Each label's latest block operation as the label row shows it (not its identifiers, which the earlier
+// blocks of a longer history move on).
+const char *const kLatestOperations =
+    "SELECT ID_LOTE_ENTRADA, SITUACAO_BLOQUEIO, DATA_OPERACAO, NUMERO_DOCUMENTO_OPERACAO, OBSERVACAO_PARECER,"
+    "       DATA_BLOQUEIO, USUARIO_BLOQUEIO, DESCRICAO_SETOR_INDUSTRIA, DESCRICAO_MOTIVO_BLOQUEIO, NUMERO_DOCUMENTO"
+    "  FROM V_LOTE_ENTRADA ORDER BY ID_LOTE_ENTRADA";
+
+std::string rowsOf(db::Database &database, const char *sql)
+{
+    db::Query query(&database);
+    query.setText(QString::fromLatin1(sql));
+    query.open();
+    QString text;
+    for (int r = 0; r < query.rowCount(); ++r) {
+        for (int c = 0; c < query.fieldCount(); ++c)
+            text += canonical(query.value(r, c)) + QLatin1Char('|');
+        text += QLatin1Char('\n');
+    }
+    return text.toStdString();
+}
+
+TEST_P(SeedTest, ALongerBlockHistoryKeepsTheLabelsAndTheirLatestOperation)
+{
+    orbex::test::ServerDatabase plant(engine(), true, 1000);
+    orbex::test::ServerDatabase longer(engine(), false);
+    server::createSchema(*longer.db);
+    server::SeedOptions options;
+    options.labels = 1000;
+    options.blockHistory = 10;
+    server::seed(*longer.db, options);
+
+    EXPECT_EQ(labelsOf(contentOf(*plant.db)), labelsOf(contentOf(*longer.db)));
+    EXPECT_EQ(rowsOf(*plant.db, kLatestOperations), rowsOf(*longer.db, kLatestOperations));
+    const char *const history = "SELECT COUNT(*) AS N FROM HIST_BLOQUEIO_LOTE_ENTRADA";
+    const char *const labels = "SELECT COUNT(DISTINCT ID_LOTE_ENTRADA) AS N FROM HIST_BLOQUEIO_LOTE_ENTRADA";
+    EXPECT_GE(count(*longer.db, QString::fromLatin1(history)), 9 * count(*plant.db, QString::fromLatin1(history)));
+    EXPECT_EQ(count(*longer.db, QString::fromLatin1(labels)), count(*plant.db, QString::fromLatin1(labels)));
+    // Every earlier block was released.
+    EXPECT_EQ(count(*longer.db, QStringLiteral("SELECT COUNT(*) AS N FROM BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NULL")),
+              count(*plant.db, QStringLiteral("SELECT COUNT(*) AS N FROM BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NULL")));
+}
+
 TEST(SeedEngines, TheSameSeedWritesTheSameRowsOnBothEngines)
 {
     if (!orbex::test::postgresAvailable()) {

@@ -5,6 +5,9 @@
 -- by one.
 -- The window count QUANTIDADE_ETIQUETA stands in the outer select so that it
 -- counts the rows left after every filter, the outer blocks included.
+-- With the company's return blocking on, a label whose latest operation
+-- blocked it under its own return report's block is left out; that
+-- operation is the label row's, so the test reads no history of its own.
 SELECT TMP.*,
        COUNT(*) OVER (PARTITION BY TMP.NUMERO_CAIXA) AS QUANTIDADE_ETIQUETA
   FROM (SELECT CAST(:selecionar AS INTEGER) AS SELECIONADO,
@@ -46,12 +49,9 @@ SELECT TMP.*,
          WHERE ((:ATIVA_BLOQUEIO_DEVOLUCAO = 1
                  AND NOT EXISTS (SELECT 1
                                    FROM BLOQUEIO_LOTE_ENTRADA B
-                                  INNER JOIN HIST_BLOQUEIO_LOTE_ENTRADA HIST
-                                          ON HIST.ID_BLOQUEIO_LOTE_ENTRADA = B.ID_BLOQUEIO_LOTE_ENTRADA
-                                  WHERE HIST.BLOQUEADO = 1
-                                    AND HIST.ID_HIST_BLOQUEIO_LOTE_ENTRADA = LE.ID_HIST_BLOQUEIO_LOTE_ENTRADA
+                                  WHERE B.ID_BLOQUEIO_LOTE_ENTRADA = LE.ID_BLOQUEIO_LOTE_ENTRADA
                                     AND B.ID_BOLETIM_OCORRENCIA_DEV = LE.ID_BOLETIM_OCORRENCIA_DEV
-                                    AND B.ID_BLOQUEIO_LOTE_ENTRADA = LE.ID_BLOQUEIO_LOTE_ENTRADA))
+                                    AND LE.BLOQUEADO_OPERACAO = 1))
                 OR :ATIVA_BLOQUEIO_DEVOLUCAO = 0)
            AND (LE.SITUACAO_BLOQUEIO = :BLOQUEADO OR :BLOQUEADO = 2)
            /*P_EMPRESA(I)*/ AND LE.CODIGO_EMPRESA = :CODIGO_EMPRESA /*P_EMPRESA(F)*/

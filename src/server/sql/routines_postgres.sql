@@ -78,16 +78,17 @@ $$;
 -- Traceability code of a label: SIF (at least 4 digits), slaughter or
 -- production day as YYMMDD, company (at least 2 digits): '1738-251128-01'.
 -- A missing SIF reads 0000, a missing company 00, a missing date gives null.
+-- One expression without FROM, and STABLE as to_char is, so that PostgreSQL
+-- inlines it into the statement that calls it: as a function called per row
+-- it was a third of a month's label search.
 CREATE FUNCTION formata_cod_rastreabilidade(numeric, text, timestamp) RETURNS varchar
-LANGUAGE sql IMMUTABLE
+LANGUAGE sql STABLE
 AS $$
 SELECT CASE WHEN $3 IS NULL THEN NULL ELSE
-       (CASE WHEN length(v.sif) >= 4 THEN v.sif ELSE lpad(v.sif, 4, '0') END)
+       lpad(COALESCE(btrim($2), ''), GREATEST(4, length(COALESCE(btrim($2), ''))), '0')
        || '-' || to_char($3, 'YYMMDD') || '-'
-       || (CASE WHEN length(v.emp) >= 2 THEN v.emp ELSE lpad(v.emp, 2, '0') END)
+       || lpad(COALESCE(trunc($1)::bigint::text, ''), GREATEST(2, length(COALESCE(trunc($1)::bigint::text, ''))), '0')
        END::varchar
-  FROM (SELECT COALESCE(btrim($2), '') AS sif,
-               COALESCE(trunc($1)::bigint::text, '') AS emp) v
 $$;
 
 -- Traceability code typed on a production order, normalised: letters and

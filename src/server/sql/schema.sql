@@ -12,7 +12,8 @@
 --   VARCHAR(n)  text            varchar(n)                             VARCHAR(n) (TEXT affinity)
 -- {SEQUENCE NAME} makes a sequence (a row of ORBEX_SEQUENCE on SQLite), read
 -- with next_id('NAME'). A statement starting with {SQLITE} or {POSTGRES} runs
--- on that engine only.
+-- on that engine only; a line of a statement starting so is that engine's
+-- only (where one engine needs its own form of a clause).
 
 {SQLITE} CREATE TABLE ORBEX_SEQUENCE (
   NAME        VARCHAR(60) NOT NULL PRIMARY KEY,
@@ -523,6 +524,9 @@ CREATE INDEX HIST_BLOQUEIO_LOTE_ENTRADA_DATA ON HIST_BLOQUEIO_LOTE_ENTRADA (DATA
 
 -- A label's block history as one row: its latest history row (latest
 -- DATA_OPERACAO, then highest identifier), with the sector and reason texts.
+-- The latest row is looked up per label through HIST_BLOQUEIO_LOTE_ENTRADA_LOTE
+-- (one step of the index backwards), so a reader pays for the rows it reads,
+-- not for the whole history.
 CREATE VIEW V_HIST_BLOQUEIO_LOTE_ENTRADA AS
 SELECT H.ID_HIST_BLOQUEIO_LOTE_ENTRADA,
        H.ID_LOTE_ENTRADA,
@@ -539,11 +543,10 @@ SELECT H.ID_HIST_BLOQUEIO_LOTE_ENTRADA,
        (SELECT M.DESCRICAO FROM MOTIVO_BLOQUEIO M
          WHERE M.ID_MOTIVO_BLOQUEIO = H.ID_MOTIVO_BLOQUEIO) AS DESCRICAO_MOTIVO_BLOQUEIO
   FROM HIST_BLOQUEIO_LOTE_ENTRADA H
- WHERE NOT EXISTS (SELECT 1 FROM HIST_BLOQUEIO_LOTE_ENTRADA L
-                    WHERE L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA
-                      AND (L.DATA_OPERACAO > H.DATA_OPERACAO
-                           OR (L.DATA_OPERACAO = H.DATA_OPERACAO
-                               AND L.ID_HIST_BLOQUEIO_LOTE_ENTRADA > H.ID_HIST_BLOQUEIO_LOTE_ENTRADA)));
+ WHERE H.ID_HIST_BLOQUEIO_LOTE_ENTRADA =
+       (SELECT L.ID_HIST_BLOQUEIO_LOTE_ENTRADA FROM HIST_BLOQUEIO_LOTE_ENTRADA L
+         WHERE L.ID_LOTE_ENTRADA = H.ID_LOTE_ENTRADA
+         ORDER BY L.DATA_OPERACAO DESC, L.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1);
 
 -- A label box as the quality windows list it (the labels tab's search, the
 -- labels of a block in its detail dialogs): the label, its product, place,
@@ -554,7 +557,14 @@ SELECT H.ID_HIST_BLOQUEIO_LOTE_ENTRADA,
 -- label is blocked. An empty SIF text counts as none.
 -- Both engines merge the view into the statement that reads it, so a
 -- condition on a label column still reaches the label indexes; the joined
--- rows a statement does not read are not read.
+-- rows a statement does not read are not read. The latest block operation is
+-- the label's latest history row (the rule of V_HIST_BLOQUEIO_LOTE_ENTRADA),
+-- found for each listed label by one step back through
+-- HIST_BLOQUEIO_LOTE_ENTRADA_LOTE, so that a list costs what it lists, however
+-- long the history. Each engine writes that look-up its own way (the lines
+-- marked {POSTGRES} and {SQLITE}): PostgreSQL joins a correlated look-up by
+-- hashing the whole history table, unless the look-up is a LATERAL subquery,
+-- which SQLite does not have; SQLite looks the row up by its key.
 CREATE VIEW V_LOTE_ENTRADA AS
 SELECT LE.ID_LOTE_ENTRADA,
        LE.NUMERO_CAIXA,
@@ -624,11 +634,17 @@ SELECT LE.ID_LOTE_ENTRADA,
        COALESCE(LE.BLOQUEADO, 0) AS SITUACAO_BLOQUEIO,
        CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.DATA_OPERACAO END AS DATA_BLOQUEIO,
        CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.USUARIO END AS USUARIO_BLOQUEIO,
-       CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.DESCRICAO_SETOR_INDUSTRIA END AS DESCRICAO_SETOR_INDUSTRIA,
-       CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.DESCRICAO_MOTIVO_BLOQUEIO END AS DESCRICAO_MOTIVO_BLOQUEIO,
+       CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1
+            THEN (SELECT S.DESCRICAO FROM SETOR_INDUSTRIA S WHERE S.ID_SETOR_INDUSTRIA = H.ID_SETOR_INDUSTRIA)
+       END AS DESCRICAO_SETOR_INDUSTRIA,
+       CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1
+            THEN (SELECT M.DESCRICAO FROM MOTIVO_BLOQUEIO M WHERE M.ID_MOTIVO_BLOQUEIO = H.ID_MOTIVO_BLOQUEIO)
+       END AS DESCRICAO_MOTIVO_BLOQUEIO,
        CASE WHEN COALESCE(LE.BLOQUEADO, 0) = 1 THEN H.NUMERO_DOCUMENTO END AS NUMERO_DOCUMENTO,
-       -- The latest block operation whether the label is blocked or not.
+       -- The latest block operation whether the label is blocked or not (BLOQUEADO_OPERACAO: 1 a block,
+       -- 0 a release).
        H.ID_HIST_BLOQUEIO_LOTE_ENTRADA,
+       H.BLOQUEADO AS BLOQUEADO_OPERACAO,
        H.ID_BLOQUEIO_LOTE_ENTRADA,
        H.DATA_OPERACAO,
        H.NUMERO_DOCUMENTO AS NUMERO_DOCUMENTO_OPERACAO,
@@ -650,7 +666,14 @@ SELECT LE.ID_LOTE_ENTRADA,
                               AND IT.ID_TABELA_PCP = LE.ID_TABELA_PCP
   LEFT JOIN LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = LE.ID_LINHA_PRODUCAO
   LEFT JOIN EMPRESA E ON E.CODIGO_EMPRESA = AL.CODIGO_EMPRESA
-  LEFT JOIN V_HIST_BLOQUEIO_LOTE_ENTRADA H ON H.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA
+{POSTGRES}  LEFT JOIN LATERAL (SELECT U.* FROM HIST_BLOQUEIO_LOTE_ENTRADA U
+{POSTGRES}                      WHERE U.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA
+{POSTGRES}                      ORDER BY U.DATA_OPERACAO DESC, U.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1) H ON TRUE
+{SQLITE}  LEFT JOIN HIST_BLOQUEIO_LOTE_ENTRADA H
+{SQLITE}         ON H.ID_HIST_BLOQUEIO_LOTE_ENTRADA =
+{SQLITE}            (SELECT U.ID_HIST_BLOQUEIO_LOTE_ENTRADA FROM HIST_BLOQUEIO_LOTE_ENTRADA U
+{SQLITE}              WHERE U.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA
+{SQLITE}              ORDER BY U.DATA_OPERACAO DESC, U.ID_HIST_BLOQUEIO_LOTE_ENTRADA DESC LIMIT 1)
   LEFT JOIN ITEM_RECEPCAO_PRODUTO IP ON IP.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO
   LEFT JOIN ITEM_LOTE_DEVOLUCAO ID ON ID.ID_ITEM_LOTE_DEVOLUCAO = LE.ID_ITEM_LOTE_DEVOLUCAO
   LEFT JOIN LOTE_DEVOLUCAO LD ON LD.ID_LOTE_DEVOLUCAO = ID.ID_LOTE_DEVOLUCAO
