@@ -68,7 +68,7 @@ void TF_Erro::Translate(QObject *Sender, const std::exception &E)
     const QString message = QString::fromUtf8(E.what());
     // A failure of the server's online accounting: its inconsistencies, not
     // its message, are what the user needs to see.
-    if (message.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive)) {
+    if (ui::isOnlineAccountingFailure(message)) {
         contabilizacaoOnline();
         return;
     }

@@ -40,21 +40,23 @@ QString textOf(QWidget *window)
 
 void WindowCapture::poll()
 {
-    if (m_found)
-        return;
+    // Polled until the run ends: a message may come up after the module's
+    // window was found too (from that window's own opening, say), and a
+    // message left open would hold the run for ever.
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || !qobject_cast<QDialog *>(window))
             continue;
         if (window->objectName() == QLatin1String(kModuleWindow)) {
+            if (m_found)
+                continue;
             m_found = true;
-            m_poll.stop();
             // A moment for the first layout and paint before the picture.
             QPointer<QWidget> shown(window);
             QTimer::singleShot(100, this, [this, shown] {
                 if (shown)
                     capture(shown);
             });
-            return;
+            continue;
         }
         // Any other window - a message, the error window - is not what was
         // asked for: it is the failure, and it goes, so that the run ends.

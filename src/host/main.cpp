@@ -83,7 +83,9 @@ int runModule(const HostOptions &options, const HostSession &session)
         QApplication::exec();
     module.LibExit();
 
-    if (capture && !capture->written()) {
+    // A message shown on the way fails the run even when the picture was
+    // taken: the picture is then of a window that could not do its work.
+    if (capture && (!capture->written() || !capture->failure().isEmpty())) {
         fail(capture->failure().isEmpty() ? QStringLiteral("the module showed no window; no screenshot written")
                                           : capture->failure());
         return 1;

@@ -8,6 +8,7 @@
 #include "RoutineLogic.h"
 #include "RowInserter.h"
 #include "SeedPlant.h"
+#include "SeedContabilizacao.h"
 #include "SeedTerminais.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
@@ -1317,6 +1318,7 @@ void seed(db::Database &db, const SeedOptions &options)
     db.startTransaction();
     try {
         Seeder(db, options).run();
+        seeding::writeOnlineAccounting(db);
         db.commit();
     } catch (...) {
         db.rollback();

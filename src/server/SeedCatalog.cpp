@@ -119,6 +119,8 @@ const std::vector<ReasonInfo> &reasons()
         {12, 204, "Reinspeção aprovada", 'D', true},
         {13, 205, "Devolução analisada - produto apto", 'D', true},
         {14, 206, "Liberação sem análise (em desuso)", 'D', false},
+        // Refused by the demo plant's online accounting (SeedContabilizacao.h).
+        {15, 109, "Teste de contabilização online (demonstração)", 'B', true},
     };
     return list;
 }

@@ -16,7 +16,10 @@ namespace {
 // other's rows), the host's hand-over rows ORBEX_SESSION and the accounting
 // inconsistency list INCONSISTENCIA_CONTABILIZACAO (filled by
 // grava_inconsistencia, shown and emptied by the error window: one
-// workstation's reset never empties another's list).
+// workstation's reset never empties another's list). On PostgreSQL the
+// sequence CTB_ONLINE_ETIQUETA keeps the label the online accounting could
+// not post, out of reach of the failing statement's rollback (SQLite keeps it
+// in the connection's routines).
 const char *const sqliteSession =
     "PRAGMA case_sensitive_like = ON;"
     "PRAGMA foreign_keys = ON;"
@@ -50,6 +53,9 @@ const char *const postgresSession =
     "    CREATE TEMP TABLE inconsistencia_contabilizacao ("
     "      codigo_empresa numeric(18,0), data timestamp(0), chave numeric(18,0), especie varchar(30),"
     "      documento varchar(30), descricao_erro varchar(4000), usuario varchar(30));"
+    "  END IF;"
+    "  IF to_regclass('pg_temp.ctb_online_etiqueta') IS NULL THEN"
+    "    CREATE TEMP SEQUENCE ctb_online_etiqueta;"
     "  END IF;"
     "END $$";
 

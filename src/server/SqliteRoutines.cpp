@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -22,6 +23,10 @@ using routines::Seconds;
 // What a connection remembers between statements: the current company.
 struct SessionState {
     std::int64_t company = 1;   // the company a login takes when none is configured
+    // The label the online accounting could not post in this session: held
+    // here, out of every transaction, as the failing statement's rollback
+    // must not take it away before grava_inconsistencia lists it.
+    std::optional<std::int64_t> etiquetaNaoContabilizada;
 };
 
 // One state per connection, shared by all its functions and found again when
@@ -332,8 +337,35 @@ void runCounting(sqlite3_context *ctx, const char *sql)
         sqlite3_result_int(ctx, sqlite3_changes(sqlite3_context_db_handle(ctx)));
 }
 
+void contabilizacaoOnline(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const std::int64_t etiqueta = sqlite3_value_int64(argv[0]);
+    state(ctx).etiquetaNaoContabilizada = etiqueta;
+    const std::string message = "CTB_ONLINE: o estoque bloqueado da etiqueta " + std::to_string(etiqueta)
+                              + " não tem conta contábil; nada foi gravado";
+    sqlite3_result_error(ctx, message.c_str(), -1);
+}
+
 void gravaInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
 {
+    SessionState &session = state(ctx);
+    if (session.etiquetaNaoContabilizada) {
+        Nested finding(ctx, "INSERT INTO INCONSISTENCIA_CONTABIL_PENDENTE"
+                            "       (USUARIO, CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO)"
+                            " SELECT ?1, A.CODIGO_EMPRESA, sysdate(), L.ID_LOTE_ENTRADA, 'BLOQUEIO', L.NUMERO_CAIXA,"
+                            "        'Estoque bloqueado sem conta contábil: produto ' || P.CODIGO_PRODUTO || ' - '"
+                            "        || P.DESCRICAO"
+                            "   FROM LOTE_ENTRADA L"
+                            "   JOIN ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO"
+                            "   JOIN PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"
+                            "  WHERE L.ID_LOTE_ENTRADA = ?2");
+        finding.bind(1, databaseUser());
+        if (finding.ok() && sqlite3_bind_int64(finding.stmt(), 2, *session.etiquetaNaoContabilizada) != SQLITE_OK)
+            return sqlite3_result_error(ctx, "cannot bind the label", -1);
+        if (!finding.finish())
+            return;
+        session.etiquetaNaoContabilizada.reset();
+    }
     runCounting(ctx, "INSERT INTO INCONSISTENCIA_CONTABILIZACAO"
                      "       (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO, USUARIO)"
                      " SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO, USUARIO"
@@ -342,6 +374,7 @@ void gravaInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
 
 void zeraInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
 {
+    state(ctx).etiquetaNaoContabilizada.reset();
     runCounting(ctx, "DELETE FROM INCONSISTENCIA_CONTABIL_PENDENTE WHERE USUARIO = ?1");
 }
 
@@ -379,6 +412,8 @@ const Definition definitions[] = {
     {"formata_cod_rastreabilidade", 3, pure, formataCodRastreabilidade},
     {"reformata_cod_rastreabilidade", 2, pure, reformataCodRastreabilidade},
     {"propriedade_rural_lote_cidade", 1, reads, propriedadeRuralLoteCidade},
+    // Run by the accounting's trigger, hence not direct-only.
+    {"contabilizacao_online", 1, 0, contabilizacaoOnline},
     {"grava_inconsistencia", 0, writes, gravaInconsistencia},
     {"zera_inconsistencia", 0, writes, zeraInconsistencia},
     {"set_nls_parameters", 0, reads, setNlsParameters},

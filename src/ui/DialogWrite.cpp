@@ -1,6 +1,7 @@
 #include "ui/DialogWrite.h"
 
 #include "data/WriteTransaction.h"
+#include "ui/Guard.h"
 #include "ui/Messages.h"
 #include "ui/WaitCursor.h"
 
@@ -16,7 +17,13 @@ bool runDialogWrite(QDialog &dialog, const QString &failure, const QString &line
         const WaitCursor wait;
         runWrite(write);
     } catch (const std::exception &error) {
-        ui::error(failure + lineBreak + QString::fromUtf8(error.what()));
+        const QString message = QString::fromUtf8(error.what());
+        // The online accounting refused the write: the user needs the list
+        // of what it could not post, which the exception handler shows.
+        if (isOnlineAccountingFailure(message))
+            reportException(&dialog, error);
+        else
+            ui::error(failure + lineBreak + message);
         dialog.reject();
         return false;
     }

@@ -15,8 +15,9 @@ namespace orbex::ui {
 // dialog is accepted and the result is true. On failure - the transaction
 // already rolled back, the hourglass gone - the error message `failure`,
 // `lineBreak` and the error's own text is shown, the dialog is rejected and
-// the result is false. Only std::exception is reported; anything else goes
-// on to the handler guard.
+// the result is false; a refusal of the server's online accounting goes to
+// the exception handler instead, which lists its inconsistencies. Only
+// std::exception is reported; anything else goes on to the handler guard.
 bool runDialogWrite(QDialog &dialog, const QString &failure, const QString &lineBreak,
                     const std::function<void(db::Database &database)> &write);
 

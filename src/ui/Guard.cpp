@@ -49,6 +49,11 @@ void reportException(QObject *sender, const std::exception &error) noexcept
     }
 }
 
+bool isOnlineAccountingFailure(const QString &message)
+{
+    return message.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive);
+}
+
 void reportCurrentException(QObject *sender) noexcept
 {
     try {

@@ -7,6 +7,7 @@
 #include "ui/SilentAbort.h"
 
 #include <QObject>
+#include <QString>
 #include <exception>
 #include <functional>
 #include <tuple>
@@ -28,6 +29,12 @@ void defaultExceptionHandler(QObject *sender, const std::exception &error);
 // fail, the default handler shows the original error instead.
 void reportException(QObject *sender, const std::exception &error) noexcept;
 void reportCurrentException(QObject *sender) noexcept;   // inside a catch block
+
+// A failure of the server's online accounting: its text carries
+// "CTB_ONLINE" (in capitals, anywhere). The exception handler lists the
+// accounting's inconsistencies for it instead of showing the text, wherever
+// the failure arose - a guarded handler or a dialog's write.
+bool isOnlineAccountingFailure(const QString &message);
 
 // Runs f() as an event handler.
 template <class F>

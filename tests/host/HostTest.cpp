@@ -51,7 +51,10 @@ void expectOneLineFailure(const HostRun &run, const QString &says)
 {
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_NE(run.exitCode, 0);
-    const QString text = run.stderrText.trimmed();
+    // The offscreen platform's own note when a window shows is not the host's.
+    QString text = run.stderrText;
+    text.remove(QStringLiteral("This plugin does not support propagateSizeHints()\n"));
+    text = text.trimmed();
     EXPECT_TRUE(text.startsWith(says)) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << text.toStdString();
 }
@@ -230,6 +233,30 @@ INSTANTIATE_TEST_SUITE_P(
                         return QStringList{"--db", file};
                     },
                     "orbex-host: ", "(faltam as tabelas TRADUCAO_MENSAGEM_ERRO)"},
+        // A page the window reads on opening (the parameters' table)
+        // overwritten: the user is told which file is damaged, and the run
+        // with --screenshot ends.
+        FailureCase{"CorruptPage",
+                    [](const QString &folder) {
+                        const QString file = plantFile(folder);
+                        qint64 page = 0, pageSize = 0;
+                        {
+                            db::Database database(QStringLiteral("Plant file"));
+                            database.setParams(
+                                {QStringLiteral("ENGINE=SQLITE"), QStringLiteral("DATABASE NAME=") + file});
+                            page = test::count(database, QStringLiteral("SELECT rootpage FROM sqlite_master "
+                                                                        "WHERE name = 'PARAMETROS'"));
+                            pageSize = test::count(database, QStringLiteral("PRAGMA page_size"));
+                            database.close();
+                        }
+                        QFile damaged(file);
+                        damaged.open(QIODevice::ReadWrite);
+                        damaged.seek((page - 1) * pageSize);
+                        damaged.write(QByteArray(pageSize, '\xa5'));
+                        return QStringList{"--db", file, "--screenshot", folder + "/shot.png"};
+                    },
+                    "orbex-host: the module showed a message instead of its window: ",
+                    "O arquivo de banco de dados %1 está danificado"},
         FailureCase{"UnreachablePostgres",
                     [](const QString &folder) {
                         return QStringList{"--pg", "host=" + folder + "/nowhere port=1 user=qc dbname=qc"};

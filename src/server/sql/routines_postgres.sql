@@ -118,14 +118,45 @@ SELECT (pr.nome || ' - ' || COALESCE(pr.cidade, '') || '/' || COALESCE(pr.uf, ''
  WHERE la.id_lote_abate = $1
 $$;
 
--- Copies the session user's pending accounting inconsistencies to the list;
--- returns how many.
+-- The online accounting: a stock move it cannot post stops the statement
+-- with a "CTB_ONLINE" error. What it could not post is session state that
+-- outlives the rolled-back transaction, as the findings of the failing move
+-- must reach grava_inconsistencia afterwards: the label is kept in the
+-- session's sequence ctb_online_etiqueta (Session.cpp), whose value no
+-- rollback undoes.
+CREATE FUNCTION contabilizacao_online(numeric) RETURNS integer
+LANGUAGE plpgsql VOLATILE
+AS $$
+BEGIN
+  PERFORM setval('pg_temp.ctb_online_etiqueta', $1::bigint, true);
+  RAISE EXCEPTION 'CTB_ONLINE: o estoque bloqueado da etiqueta % não tem conta contábil; nada foi gravado', $1;
+END
+$$;
+
+-- Copies the session user's pending accounting inconsistencies to the list,
+-- after turning the label the online accounting could not post in this
+-- session (if any) into one of them; returns how many.
 CREATE FUNCTION grava_inconsistencia() RETURNS integer
 LANGUAGE plpgsql VOLATILE
 AS $$
 DECLARE
   n integer;
+  etiqueta bigint;
 BEGIN
+  IF to_regclass('pg_temp.ctb_online_etiqueta') IS NOT NULL THEN
+    SELECT CASE WHEN is_called THEN last_value END INTO etiqueta FROM pg_temp.ctb_online_etiqueta;
+    IF etiqueta IS NOT NULL THEN
+      INSERT INTO inconsistencia_contabil_pendente
+             (usuario, codigo_empresa, data, chave, especie, documento, descricao_erro)
+      SELECT db_user(), a.codigo_empresa, sysdate(), l.id_lote_entrada, 'BLOQUEIO', l.numero_caixa::varchar,
+             'Estoque bloqueado sem conta contábil: produto ' || p.codigo_produto || ' - ' || p.descricao
+        FROM lote_entrada l
+        JOIN almoxarifado a ON a.codigo_almoxarifado = l.codigo_almoxarifado
+        JOIN produto p ON p.sequencial_produto = l.sequencial_produto
+       WHERE l.id_lote_entrada = etiqueta;
+      PERFORM setval('pg_temp.ctb_online_etiqueta', 1, false);
+    END IF;
+  END IF;
   INSERT INTO inconsistencia_contabilizacao
          (codigo_empresa, data, chave, especie, documento, descricao_erro, usuario)
   SELECT codigo_empresa, data, chave, especie, documento, descricao_erro, usuario
@@ -136,13 +167,17 @@ BEGIN
 END
 $$;
 
--- Forgets the session user's pending accounting inconsistencies; returns how many.
+-- Forgets the session user's pending accounting inconsistencies (and the
+-- label not posted in this session); returns how many.
 CREATE FUNCTION zera_inconsistencia() RETURNS integer
 LANGUAGE plpgsql VOLATILE
 AS $$
 DECLARE
   n integer;
 BEGIN
+  IF to_regclass('pg_temp.ctb_online_etiqueta') IS NOT NULL THEN
+    PERFORM setval('pg_temp.ctb_online_etiqueta', 1, false);
+  END IF;
   DELETE FROM inconsistencia_contabil_pendente WHERE usuario = db_user();
   GET DIAGNOSTICS n = ROW_COUNT;
   RETURN n;

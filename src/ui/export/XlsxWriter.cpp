@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <QFileInfo>
 #include <QHash>
 
@@ -86,6 +87,20 @@ public:
         throw sheet::writeFailure(m_path, errno ? sheet::diskReason(errno) : QStringLiteral("erro de gravação"));
     }
 
+    // In constant-memory mode the library writes each finished row to a
+    // scratch file without looking at the outcome: a disk that fills up there
+    // would leave the sheet silently short, its rows compressed into a file
+    // that still fits. The scratch file's state is looked at as rows go.
+    void checkRows(lxw_worksheet *sheet) const
+    {
+        FILE *const scratch = sheet->optimize_tmpfile;
+        if (!scratch)
+            return;
+        errno = 0;
+        if (std::fflush(scratch) != 0 || std::ferror(scratch))
+            throw sheet::writeFailure(m_path, sheet::diskReason(errno ? errno : ENOSPC));
+    }
+
     void close()
     {
         lxw_workbook *book = m_book;
@@ -149,7 +164,10 @@ void writeXlsx(const QString &path, const SheetSource &source)
                     book.check(worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.number, format));
                 }
             }
+            if (r % 1024 == 1023)
+                book.checkRows(sheet);
         }
+        book.checkRows(sheet);
     }
     book.close();
     file.commit();

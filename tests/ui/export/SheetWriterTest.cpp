@@ -235,43 +235,63 @@ TEST_P(SheetWriter, AFailureLeavesTheOldFileAndNoTemporaryFile)
 
 // A disk that fills up while the rows are written - a file size limit of the
 // process stands for it: the message names the file the user chose and says
-// why in Portuguese; the old file stays and no temporary file is left.
+// why in Portuguese; the old file stays and no temporary file is left. Rows
+// that compress well fill the rows' scratch file long before the finished
+// file: a sheet cut there must fail too, not come out short.
 TEST_P(SheetWriter, AFullDiskIsToldAsSuchNamingTheUsersFile)
 {
-    TableSheet big;
-    big.columns = {column(QStringLiteral("Texto"), FieldType::String), column(QStringLiteral("N"), FieldType::Integer)};
-    for (int row = 0; row < 4000; ++row)
-        big.rows.append({QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(row), QCryptographicHash::Sha256)
-                                                 .toHex()),
-                         row});   // texts that do not compress
-    QFile old(path());
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("conteúdo antigo");
-    old.close();
-    const QStringList before = folderEntries(dir.path());
+    struct Case {
+        const char *name;
+        int rows;
+        bool compressible;
+        rlim_t limit;
+    };
+    for (const Case &c : {Case{"the file itself", 4000, false, 2 * 1024},
+                          Case{"the rows on their way", 20000, true, 1024 * 1024}}) {
+        SCOPED_TRACE(c.name);
+        // The xls file holds a repeated text once: only the compressed xlsx
+        // outgrows its scratch file.
+        if (c.compressible && QLatin1String(GetParam().name) != QLatin1String("xlsx"))
+            continue;
+        TableSheet big;
+        big.columns = {column(QStringLiteral("Texto"), FieldType::String),
+                       column(QStringLiteral("N"), FieldType::Integer)};
+        for (int row = 0; row < c.rows; ++row)
+            big.rows.append({c.compressible ? QStringLiteral("Caixa de cortes congelados, lote de produção normal")
+                                            : QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(row),
+                                                                                           QCryptographicHash::Sha256)
+                                                                      .toHex()),
+                             row});
+        QFile old(path());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("conteúdo antigo");
+        old.close();
+        const QStringList before = folderEntries(dir.path());
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);   // a write past the limit fails with EFBIG instead
-    rlimit small = saved;
-    // Smaller than the least file of either format: the file itself fails.
-    small.rlim_cur = 2 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    QString message;
-    try {
-        GetParam().write(path(), big);
-    } catch (const std::runtime_error &error) {
-        message = QString::fromUtf8(error.what());
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);   // a write past the limit fails with EFBIG instead
+        rlimit small = saved;
+        small.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString message;
+        try {
+            GetParam().write(path(), big);
+        } catch (const std::runtime_error &error) {
+            message = QString::fromUtf8(error.what());
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_EQ(message,
+                  QStringLiteral("Não foi possível gravar o arquivo \"%1\": não há espaço no disco (ou a cota do "
+                                 "usuário se esgotou); libere espaço e exporte novamente")
+                      .arg(path()));
+        EXPECT_EQ(folderEntries(dir.path()), before);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("conteúdo antigo"));
+        old.close();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_EQ(message, QStringLiteral("Não foi possível gravar o arquivo \"%1\": não há espaço no disco (ou a cota do "
-                                      "usuário se esgotou); libere espaço e exporte novamente")
-                           .arg(path()));
-    EXPECT_EQ(folderEntries(dir.path()), before);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("conteúdo antigo"));
 }
 
 TEST_P(SheetWriter, ReplacesAnOldFileKeepingItsPermissions)
