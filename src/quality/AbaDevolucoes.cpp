@@ -42,17 +42,17 @@ std::vector<ui::GridColumn> AbaDevolucoes::colunas()
     };
     return {
         GridColumn::tickColumn(QStringLiteral("SELECIONADO")),
-        col("Setor", "CODIGO_SETOR").withWidth(50),
+        col("Setor", "CODIGO_SETOR").withWidth(55),
         col("Descrição Setor", "DESCRICAO_SETOR").withWidth(120),
         col("Motivo", "CODIGO_MOTIVO_BLOQUEIO").withWidth(60),
         col("Descrição Motivo", "DESCRICAO_MOTIVO").withWidth(140),
-        col("Boletim Ocorrência", "ID_BOLETIM_OCORRENCIA_DEV").withWidth(115),
+        col("Boletim Ocorrência", "ID_BOLETIM_OCORRENCIA_DEV").withWidth(135),
         col("Documento", "NUMERO_DOCUMENTO").withWidth(100),
-        col("Situação", "SITUACAO_DESCRICAO").withWidth(125),
-        col("Resultado", "RESULTADO").withWidth(110),
-        col("Cliente", "CODIGO_CLIENTE").withWidth(60),
+        col("Situação", "SITUACAO_DESCRICAO").withWidth(145),
+        col("Resultado", "RESULTADO").withWidth(120),
+        col("Cliente", "CODIGO_CLIENTE").withWidth(70),
         col("Razão Social", "RAZAO_CLIENTE").withWidth(180),
-        col("Quantidade Etiquetas", "QTDE_ETIQUETAS").withWidth(125).summary(Summary::Sum, QStringLiteral(",0")),
+        col("Quantidade Etiquetas", "QTDE_ETIQUETAS").withWidth(140).summary(Summary::Sum, QStringLiteral(",0")),
         col("Peso Etiquetas", "PESO_ETIQUETAS")
             .withWidth(100)
             .format(QStringLiteral(",0.000"))
@@ -60,9 +60,9 @@ std::vector<ui::GridColumn> AbaDevolucoes::colunas()
         col("Data", "DATA_BLOQUEIO").withWidth(140),
         col("Usuário", "USUARIO_BLOQUEIO"),
         col("Observação", "OBSERVACAO").withWidth(170).memo(QSize(325, 225)),
-        col("Nota Devolução", "NOTA_ENTRADA").withWidth(100),
-        col("Espécie", "ESPECIE").withWidth(60),
-        col("Série", "SERIE").withWidth(50),
+        col("Nota Devolução", "NOTA_ENTRADA").withWidth(115),
+        col("Espécie", "ESPECIE").withWidth(70),
+        col("Série", "SERIE").withWidth(55),
         col("Pedido", "SEQUENCIAL_PEDIDO").withWidth(70),
         col("ID_BLOQUEIO_LOTE_ENTRADA", "ID_BLOQUEIO_LOTE_ENTRADA").hidden().notInChooser(),
     };
@@ -97,7 +97,7 @@ AbaDevolucoes::AbaDevolucoes(QWidget *parent) : AbaControleQualidade(parent), m_
     connect(u.SpeedButton9, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Inverter(); }));
     connect(u.SpeedButton10, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Exportar(); }));
     connect(u.Spb_DetalhesDevolucaoBloqueio, &QAbstractButton::clicked, this,
-            ui::guarded(this, &AbaDevolucoes::Spb_DetalhesDevolucaoBloqueioClick));
+            ui::guarded(this, &AbaDevolucoes::AbreDetalhe<TF_BloqueioProducaoDetalheDevolucao>));
     for (QRadioButton *radio : u.RdG_SituacaoDevolucao->findChildren<QRadioButton *>())
         connect(radio, &QRadioButton::clicked, this, ui::guarded(this, &AbaDevolucoes::RdG_SituacaoDevolucaoClick));
 
@@ -275,19 +275,6 @@ void AbaDevolucoes::Qr_Bloqueio_DevolucaoAfterClose()
 {
     m_ui->Spb_DetalhesDevolucaoBloqueio->setEnabled(false);
     emit botoesAlterados({false, false, false});
-}
-
-void AbaDevolucoes::Spb_DetalhesDevolucaoBloqueioClick()
-{
-    const int row = m_devolucoes->currentRow();
-    if (!m_lista->aberta() || row < 0)
-        return;
-    const qint64 bloqueio = std::llround(
-        m_devolucoes->asFloat(row, m_devolucoes->fieldIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"))));
-    const auto detalhe = std::make_unique<TF_BloqueioProducaoDetalheDevolucao>(this);
-    detalhe->AbrirDesbloqueio(bloqueio);
-    if (detalhe->exec() == QDialog::Accepted)
-        moldura().Localizar();
 }
 
 } // namespace orbex::quality

@@ -51,7 +51,6 @@ private:
     void Qr_Bloqueio_DevolucaoAfterClose();
     // The details button and the toolbar's release follow the current row.
     void linhaAtualMudou();
-    void Spb_DetalhesDevolucaoBloqueioClick();
     void RdG_SituacaoDevolucaoClick();
 
     std::unique_ptr<Ui::AbaDevolucoes> m_ui;

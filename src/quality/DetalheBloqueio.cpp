@@ -14,6 +14,7 @@
 #include "ui/widgets/MemoLimit.h"
 #include "ui/widgets/NumEdit.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +107,24 @@ void DetalheBloqueio::AbrirDesbloqueio(qint64 idBloqueioLoteEntrada)
     m_controles.observacao->setReadOnly(true);
     ui::setFieldFace(m_controles.numeroDocumento, false);
     ui::setFieldFace(m_controles.observacao, false);
+    m_dialogo->setWindowFlags(m_dialogo->windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                              | Qt::WindowMaximizeButtonHint);
+    m_maximizada = true;
+    m_controles.grava->setEnabled(false);
+}
+
+void DetalheBloqueio::AoMostrar(const QString &tipoOperacao, db::Query &etiquetas)
+{
+    // Maximised once placed: the base window centres itself when first shown.
+    if (m_maximizada)
+        m_dialogo->setWindowState(m_dialogo->windowState() | Qt::WindowMaximized);
+    m_controles.desbloqueio->setVisible(tipoOperacao != QLatin1String("B"));
+    etiquetas.close();
+    if (tipoOperacao != QLatin1String("D"))
+        return;
+    etiquetas.param(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"))
+        .setAsInteger(std::llround(campo("ID_BLOQUEIO_LOTE_ENTRADA").toDouble()));
+    etiquetas.open();
 }
 
 qint64 DetalheBloqueio::idBloqueio() const

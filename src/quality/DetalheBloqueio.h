@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <functional>
 
+class QAbstractButton;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,7 @@ struct ControlesDetalheBloqueio {
     QLineEdit *numeroDocumento = nullptr;                          // Edt_NumeroDocumento
     QPlainTextEdit *observacao = nullptr, *parecer = nullptr;      // DBMemo1, DBMemo2
     lookup::CodeControls setor, motivo;                            // Edt_SetorResponsavel..., Edt_MotivoBloqueio...
+    QAbstractButton *grava = nullptr, *desbloqueio = nullptr;      // B_Grava, B_Desbloqueio
 };
 
 // The warnings of a release's checks, which differ between the dialogs.
@@ -66,8 +68,13 @@ public:
     // Reads the block for editing and fills the controls.
     void Abrir(qint64 idBloqueioLoteEntrada);
     // The opening of the tabs' details buttons: the block read, its document
-    // number and observation read-only.
+    // number and observation read-only, the window's system menu, minimise
+    // and maximise buttons, shown maximised, "&Grava" off.
     void AbrirDesbloqueio(qint64 idBloqueioLoteEntrada);
+    // The dialog shown with V_TipoOperacao `tipoOperacao`: maximised when so
+    // opened, the release button hidden for "B", the list of the block's
+    // labels `etiquetas` closed and, for "D", opened on the block read.
+    void AoMostrar(const QString &tipoOperacao, db::Query &etiquetas);
     // The block the header was read for.
     qint64 idBloqueio() const;
 
@@ -102,6 +109,7 @@ private:
     db::Query *m_cabecalho = nullptr;
     lookup::CodeField *m_setor = nullptr, *m_motivo = nullptr;
     bool m_mostrando = false;   // filling the controls: their changes are not edits
+    bool m_maximizada = false;  // shown maximised (the tabs' opening)
 };
 
 } // namespace orbex::quality

@@ -54,7 +54,7 @@ TF_BloqueioProducaoDetalheDevolucao::TF_BloqueioProducaoDetalheDevolucao(QWidget
         this,
         {u.DBText_Usuario, u.DBText_Data, u.DBText_SetorBloqueador, u.DBText_MotivoBloqueador, u.Edt_NumeroDocumento,
          u.DBMemo1, u.DBMemo2, {u.Edt_SetorResponsavel, u.btnSetorResponsavel, u.Lbl_SetorResponsavel},
-         {u.Edt_MotivoBloqueio, u.btnMotivoBloqueio, u.Lbl_MotivoBloqueio}},
+         {u.Edt_MotivoBloqueio, u.btnMotivoBloqueio, u.Lbl_MotivoBloqueio}, u.B_Grava, u.B_Desbloqueio},
         sql("Qr_HistBloqueioLoteEntrada"), [this] { return V_TipoOperacao; });
     connect(m_detalhe, &DetalheBloqueio::cabecalhoLido, this,
             ui::guarded(this, &TF_BloqueioProducaoDetalheDevolucao::mostraDevolucao));
@@ -95,10 +95,6 @@ void TF_BloqueioProducaoDetalheDevolucao::AbrirDesbloqueio(qint64 idBloqueioLote
 {
     m_detalhe->AbrirDesbloqueio(idBloqueioLoteEntrada);
     V_TipoOperacao = QStringLiteral("D");
-    setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
-    m_maximizada = true;
-    m_ui->B_Grava->setEnabled(false);
 }
 
 void TF_BloqueioProducaoDetalheDevolucao::mostraDevolucao()
@@ -122,16 +118,7 @@ void TF_BloqueioProducaoDetalheDevolucao::showEvent(QShowEvent *event)
 
 void TF_BloqueioProducaoDetalheDevolucao::FormShow()
 {
-    // Maximised once placed: the base window centres itself when first shown.
-    if (m_maximizada)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    m_ui->B_Desbloqueio->setVisible(V_TipoOperacao != QLatin1String("B"));
-    m_etiquetas->close();
-    if (V_TipoOperacao != QLatin1String("D"))
-        return;
-    m_etiquetas->param(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"))
-        .setAsInteger(std::llround(m_detalhe->campo("ID_BLOQUEIO_LOTE_ENTRADA").toDouble()));
-    m_etiquetas->open();
+    m_detalhe->AoMostrar(V_TipoOperacao, *m_etiquetas);
 }
 
 // --- release and save

@@ -60,7 +60,6 @@ private:
     DetalheBloqueio *m_detalhe = nullptr;
     db::Query *m_etiquetas = nullptr;   // a child of the window, after the grid
     ui::ListaSelecao *m_lista = nullptr;
-    bool m_maximizada = false;          // shown maximised (the returns tab's opening)
 };
 
 } // namespace orbex::quality

@@ -37,7 +37,7 @@ TF_BloqueioProducaoDetalheDocumento::TF_BloqueioProducaoDetalheDocumento(QWidget
         this,
         {u.DBText_Usuario, u.DBText_Data, u.DBText_SetorBloqueador, u.DBText_MotivoBloqueador, u.Edt_NumeroDocumento,
          u.DBMemo1, u.DBMemo2, {u.Edt_SetorResponsavel, u.btnSetorResponsavel, u.Lbl_SetorResponsavel},
-         {u.Edt_MotivoBloqueio, u.btnMotivoBloqueio, u.Lbl_MotivoBloqueio}},
+         {u.Edt_MotivoBloqueio, u.btnMotivoBloqueio, u.Lbl_MotivoBloqueio}, u.B_Grava, u.B_Desbloqueio},
         sql("Qr_HistBloqueioLoteEntrada"), [this] { return V_TipoOperacao; });
     m_etiquetas = new db::Query(QStringLiteral("Data_Base"), this);
     m_etiquetas->setObjectName(QStringLiteral("Qr_Lote_Entrada"));
@@ -65,10 +65,6 @@ void TF_BloqueioProducaoDetalheDocumento::AbrirDesbloqueio(qint64 idBloqueioLote
 {
     m_detalhe->AbrirDesbloqueio(idBloqueioLoteEntrada);
     V_TipoOperacao = QStringLiteral("D");
-    setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
-    m_maximizada = true;
-    m_ui->B_Grava->setEnabled(false);
 }
 
 void TF_BloqueioProducaoDetalheDocumento::showEvent(QShowEvent *event)
@@ -79,17 +75,7 @@ void TF_BloqueioProducaoDetalheDocumento::showEvent(QShowEvent *event)
 
 void TF_BloqueioProducaoDetalheDocumento::FormShow()
 {
-    // Maximised once placed: the base window centres itself when first shown.
-    if (m_maximizada)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    const bool desbloqueio = V_TipoOperacao == QLatin1String("D");
-    m_ui->B_Desbloqueio->setVisible(V_TipoOperacao != QLatin1String("B"));
-    m_etiquetas->close();
-    if (!desbloqueio)
-        return;
-    m_etiquetas->param(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"))
-        .setAsInteger(std::llround(m_detalhe->campo("ID_BLOQUEIO_LOTE_ENTRADA").toDouble()));
-    m_etiquetas->open();
+    m_detalhe->AoMostrar(V_TipoOperacao, *m_etiquetas);
 }
 
 // --- release and save

@@ -60,7 +60,6 @@ private:
     std::unique_ptr<Ui::TF_BloqueioProducaoDetalheDocumento> m_ui;
     DetalheBloqueio *m_detalhe = nullptr;
     db::Query *m_etiquetas = nullptr;   // a child of the window, after the grid
-    bool m_maximizada = false;          // shown maximised (the blocked-documents tab's opening)
 };
 
 } // namespace orbex::quality
