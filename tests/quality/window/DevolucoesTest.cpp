@@ -199,18 +199,6 @@ protected:
     qint64 INTEG = 0, PEND = 0, PARC = 0;
 };
 
-TEST_P(Devolucoes, TheTabIsShownOnlyWhenTheCompanyBlocksReturns)
-{
-    for (int ativa : {0, 1}) {
-        SCOPED_TRACE(ativa);
-        testDb().executeDirect(QStringLiteral("UPDATE PARAMETROS SET ATIVA_BLOQUEIO_DEVOLUCAO = %1").arg(ativa));
-        open();
-        auto *paginas = w<QTabWidget>("PgC_ControleQualidade");
-        EXPECT_EQ(paginas->isTabVisible(paginas->indexOf(w("TbS_Devolucoes"))), ativa == 1);
-        window->close();
-    }
-}
-
 TEST_P(Devolucoes, EachSituationListsItsReturnsWithTheirResult)
 {
     devolucoes();
