@@ -42,6 +42,12 @@ void AbaControleQualidade::abreDialogoBloqueio(const QString &tipoOperacao, int 
         moldura().Localizar();
 }
 
+void AbaControleQualidade::exigeEmpresa() const
+{
+    if (empresa() == 0)
+        ui::refuse(QStringLiteral("Atenção! Informe o campo Empresa!"), moldura().campoEmpresa().controls().edit);
+}
+
 std::optional<qint64> AbaControleQualidade::bloqueioAtual() const
 {
     const ui::ListaSelecao &selecao = lista();

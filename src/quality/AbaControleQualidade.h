@@ -79,6 +79,10 @@ protected:
     // current row's document number when exactly one is ticked.
     void DesbloquearDocumentos();
 
+    // A search's first check: with no company chosen, "Atenção! Informe o
+    // campo Empresa!", the focus to the company field, the silent abort.
+    void exigeEmpresa() const;
+
     // The block of the current row of a tab that lists blocks
     // (ID_BLOQUEIO_LOTE_ENTRADA); nullopt on an empty or closed list.
     std::optional<qint64> bloqueioAtual() const;

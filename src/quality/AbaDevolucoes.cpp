@@ -236,8 +236,7 @@ FiltrosDevolucoes AbaDevolucoes::filtros() const
 void AbaDevolucoes::Localizar()
 {
     m_devolucoes->close();
-    if (empresa() == 0)
-        ui::refuse(QStringLiteral("Atenção! Informe o campo Empresa!"), moldura().campoEmpresa().controls().edit);
+    exigeEmpresa();
     m_periodo->Valida();
     m_documento->Valida();
     AplicaFiltrosDevolucoes(*m_devolucoes, filtros());

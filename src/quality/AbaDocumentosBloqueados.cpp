@@ -154,8 +154,7 @@ FiltrosDocumentos AbaDocumentosBloqueados::filtros() const
 void AbaDocumentosBloqueados::Localizar()
 {
     m_bloqueios->close();
-    if (empresa() == 0)
-        ui::refuse(QStringLiteral("Atenção! Informe o campo Empresa!"), moldura().campoEmpresa().controls().edit);
+    exigeEmpresa();
     m_dataBloqueio->Valida();
     m_documento->Valida();
     AplicaFiltrosDocumentos(*m_bloqueios, filtros());
