@@ -42,6 +42,21 @@ void AbaControleQualidade::abreDialogoBloqueio(const QString &tipoOperacao, int 
         moldura().Localizar();
 }
 
+void AbaControleQualidade::exigeEmpresa() const
+{
+    if (empresa() == 0)
+        ui::refuse(QStringLiteral("Atenção! Informe o campo Empresa!"), moldura().campoEmpresa().controls().edit);
+}
+
+std::optional<qint64> AbaControleQualidade::bloqueioAtual() const
+{
+    const ui::ListaSelecao &selecao = lista();
+    const db::Query *q = selecao.query();
+    if (!selecao.aberta() || q->currentRow() < 0)
+        return std::nullopt;
+    return std::llround(q->asFloat(q->currentRow(), q->fieldIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"))));
+}
+
 QString AbaControleQualidade::avisoSemSelecao()
 {
     return QStringLiteral("ATENÇÃO! É necessário selecionar as Etiquetas para realizar esta operação!");

@@ -5,8 +5,10 @@
 // to the active tab through this interface; a tab holds its filters, its list
 // and the actions on its ticked rows.
 
+#include <QDialog>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,6 +78,29 @@ protected:
     // shows, confirmed, go to the block dialog's release of blocks, with the
     // current row's document number when exactly one is ticked.
     void DesbloquearDocumentos();
+
+    // A search's first check: with no company chosen, "Atenção! Informe o
+    // campo Empresa!", the focus to the company field, the silent abort.
+    void exigeEmpresa() const;
+
+    // The block of the current row of a tab that lists blocks
+    // (ID_BLOQUEIO_LOTE_ENTRADA); nullopt on an empty or closed list.
+    std::optional<qint64> bloqueioAtual() const;
+
+    // The details button of a tab that lists blocks: the detail dialog
+    // `Dialogo` opened on the current row's block; Accepted: the window
+    // searches again.
+    template <class Dialogo>
+    void AbreDetalhe()
+    {
+        const std::optional<qint64> bloqueio = bloqueioAtual();
+        if (!bloqueio)
+            return;
+        const auto detalhe = std::make_unique<Dialogo>(this);
+        detalhe->AbrirDesbloqueio(*bloqueio);
+        if (detalhe->exec() == QDialog::Accepted)
+            moldura().Localizar();
+    }
 
     // The warnings of a selection the toolbar's actions refuse.
     static QString avisoSemSelecao();

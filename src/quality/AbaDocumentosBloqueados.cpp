@@ -84,7 +84,7 @@ AbaDocumentosBloqueados::AbaDocumentosBloqueados(QWidget *parent)
     connect(u.SpeedButton1, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Inverter(); }));
     connect(u.SpeedButton4, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Exportar(); }));
     connect(u.Spb_DetalhesDocumentosBloqueio, &QAbstractButton::clicked, this,
-            ui::guarded(this, &AbaDocumentosBloqueados::Spb_DetalhesDocumentosBloqueioClick));
+            ui::guarded(this, &AbaDocumentosBloqueados::AbreDetalhe<TF_BloqueioProducaoDetalheDocumento>));
 
     // The filters: each switch closes the list; leaving a document typed searches.
     m_dataBloqueio = new ui::FiltroPeriodo(u.CkB_DataBloqueio, u.Edt_DataBloqueioInicio, u.Edt_DataBloqueioFinal,
@@ -154,8 +154,7 @@ FiltrosDocumentos AbaDocumentosBloqueados::filtros() const
 void AbaDocumentosBloqueados::Localizar()
 {
     m_bloqueios->close();
-    if (empresa() == 0)
-        ui::refuse(QStringLiteral("Atenção! Informe o campo Empresa!"), moldura().campoEmpresa().controls().edit);
+    exigeEmpresa();
     m_dataBloqueio->Valida();
     m_documento->Valida();
     AplicaFiltrosDocumentos(*m_bloqueios, filtros());
@@ -180,19 +179,6 @@ void AbaDocumentosBloqueados::Qr_Bloqueio_Lote_EntradaAfterClose()
 {
     m_ui->Spb_DetalhesDocumentosBloqueio->setEnabled(false);
     emit botoesAlterados({false, false, false});
-}
-
-void AbaDocumentosBloqueados::Spb_DetalhesDocumentosBloqueioClick()
-{
-    const int row = m_bloqueios->currentRow();
-    if (!m_lista->aberta() || row < 0)
-        return;
-    const qint64 bloqueio = std::llround(
-        m_bloqueios->asFloat(row, m_bloqueios->fieldIndex(QStringLiteral("ID_BLOQUEIO_LOTE_ENTRADA"))));
-    const auto detalhe = std::make_unique<TF_BloqueioProducaoDetalheDocumento>(this);
-    detalhe->AbrirDesbloqueio(bloqueio);
-    if (detalhe->exec() == QDialog::Accepted)
-        moldura().Localizar();
 }
 
 } // namespace orbex::quality

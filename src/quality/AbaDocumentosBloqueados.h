@@ -47,7 +47,6 @@ public:
 private:
     void Qr_Bloqueio_Lote_EntradaAfterOpen();
     void Qr_Bloqueio_Lote_EntradaAfterClose();
-    void Spb_DetalhesDocumentosBloqueioClick();
 
     std::unique_ptr<Ui::AbaDocumentosBloqueados> m_ui;
     db::Query *m_bloqueios = nullptr;   // Qr_Bloqueio_Lote_Entrada

@@ -3,6 +3,7 @@
 #include "data/SqlResource.h"
 #include "data/U_ORBEX.h"
 #include "lookup/fields/CodeField.h"
+#include "quality/AbaDevolucoes.h"
 #include "quality/AbaDocumentosBloqueados.h"
 #include "quality/AbaEtiquetas.h"
 #include "quality/data/LabelSearch.h"
@@ -99,9 +100,10 @@ void TF_BloqueioProducao::showEvent(QShowEvent *event)
 void TF_BloqueioProducao::FormShow()
 {
     Ui::TF_BloqueioProducao &u = *m_ui;
-    // The returns tab is shown only with return blocking on; until that tab
-    // exists the switch serves the label search alone.
+    // The returns tab is shown only with return blocking on.
     V_AtivaBloqueioDevolucao = AtivaBloqueioDevolucao(EmpresaAtual());
+    u.PgC_ControleQualidade->setTabVisible(u.PgC_ControleQualidade->indexOf(u.TbS_Devolucoes),
+                                           V_AtivaBloqueioDevolucao == 1);
     for (AbaControleQualidade *aba : abas())
         aba->AoMostrar();
     {

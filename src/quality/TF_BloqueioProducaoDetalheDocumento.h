@@ -10,12 +10,10 @@ class QPlainTextEdit;
 class QToolButton;
 namespace Ui { class TF_BloqueioProducaoDetalheDocumento; }
 namespace orbex::db { class Query; }
-namespace orbex::lookup { class CodeField; }
-namespace orbex::ui { class NumEdit; }
 
 namespace orbex::quality {
 
-struct OperacaoDocumento;
+class DetalheBloqueio;
 
 // "Detalhes Bloqueio" of a document: one open block with all its labels, and
 // the release of the whole block with the release sector, reason and opinion
@@ -28,9 +26,9 @@ struct OperacaoDocumento;
 // failure, which is rolled back and reported as "Falha ao gravar dados do
 // Bloqueio!" with the error's text on the next line).
 //
-// We have no data-aware controls: the header row fills the controls when it
-// is read, and each edit goes back to the row (client side only) at once; a
-// release or a save sends the row.
+// The header, the release fields, their checks and the write are the block
+// detail dialogs' shared DetalheBloqueio; this dialog adds its texts and the
+// list of the block's labels.
 class TF_BloqueioProducaoDetalheDocumento : public ui::TF_Single_Form5 {
     Q_OBJECT
 public:
@@ -48,7 +46,7 @@ public:
     // "&Grava" off.
     void AbrirDesbloqueio(qint64 idBloqueioLoteEntrada);
 
-    db::Query &Qr_HistBloqueioLoteEntrada() const { return *m_cabecalho; }
+    db::Query &Qr_HistBloqueioLoteEntrada() const;
     db::Query &Qr_Lote_Entrada() const { return *m_etiquetas; }
 
 protected:
@@ -58,19 +56,10 @@ private:
     void FormShow();
     void B_DesbloqueioClick();
     void B_GravaClick();
-    void executa(const OperacaoDocumento &operacao, bool idsDosCodigos);
-
-    // The header row and the controls.
-    QVariant campo(const char *nome) const;
-    void setCampo(const char *nome, const QVariant &valor);
-    void mostraCabecalho();
 
     std::unique_ptr<Ui::TF_BloqueioProducaoDetalheDocumento> m_ui;
-    db::Query *m_cabecalho = nullptr;   // children of the window, after the grid
-    db::Query *m_etiquetas = nullptr;
-    lookup::CodeField *m_setor = nullptr, *m_motivo = nullptr;
-    bool m_mostrando = false;           // filling the controls: their changes are not edits
-    bool m_maximizada = false;          // shown maximised (the blocked-documents tab's opening)
+    DetalheBloqueio *m_detalhe = nullptr;
+    db::Query *m_etiquetas = nullptr;   // a child of the window, after the grid
 };
 
 } // namespace orbex::quality

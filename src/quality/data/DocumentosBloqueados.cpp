@@ -23,15 +23,20 @@ void loadBlockedDocumentsQuery(db::Query &query)
         query.declareField(QString::fromLatin1(date), db::FieldType::DateTime);
 }
 
-void AplicaFiltrosDocumentos(db::Query &query, const FiltrosDocumentos &filtros)
+void AplicaPeriodoBloqueio(db::Query &query, const std::optional<DateRange> &dataBloqueio)
 {
     const QString bloco = QStringLiteral("P_DATA_BLOQUEIO");
     AtivaFiltros(query, {bloco}, false);
-    if (filtros.dataBloqueio) {
+    if (dataBloqueio) {
         AtivaFiltros(query, {bloco}, true);
-        query.param(QStringLiteral("DATA_BLOQUEIO_INI")).setAsDate(filtros.dataBloqueio->ini);
-        query.param(QStringLiteral("DATA_BLOQUEIO_FIM")).setAsDate(filtros.dataBloqueio->fim);
+        query.param(QStringLiteral("DATA_BLOQUEIO_INI")).setAsDate(dataBloqueio->ini);
+        query.param(QStringLiteral("DATA_BLOQUEIO_FIM")).setAsDate(dataBloqueio->fim);
     }
+}
+
+void AplicaFiltrosDocumentos(db::Query &query, const FiltrosDocumentos &filtros)
+{
+    AplicaPeriodoBloqueio(query, filtros.dataBloqueio);
     query.param(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(filtros.empresa);
     query.param(QStringLiteral("CODIGO_SETOR")).setAsFloat(filtros.setor);
     query.param(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")).setAsFloat(filtros.motivo);

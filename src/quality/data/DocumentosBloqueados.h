@@ -28,6 +28,10 @@ struct FiltrosDocumentos {
 // {CONDICAO_DOCUMENTO}.
 QString comCondicaoDocumento(QString statement);
 
+// The block date filter of a block list: P_DATA_BLOQUEIO off, or on with
+// DATA_BLOQUEIO_INI and DATA_BLOQUEIO_FIM bound.
+void AplicaPeriodoBloqueio(db::Query &query, const std::optional<DateRange> &dataBloqueio);
+
 // Loads Qr_Bloqueio_Lote_Entrada into `query`, declaring the types of its
 // computed fields and PESO_ETIQUETAS's display format ",0.000".
 void loadBlockedDocumentsQuery(db::Query &query);

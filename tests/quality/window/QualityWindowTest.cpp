@@ -65,7 +65,9 @@ TEST_P(QualityWindow, OpensOnTheLabelsTabWithTheCompanysReturnSwitch)
         EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Controle de Qualidade"));
         auto *tabs = w<QTabWidget>("PgC_ControleQualidade");
-        EXPECT_EQ(tabs->count(), 2);   // the labels and the blocked documents
+        // The labels, the blocked documents and the returns, shown only with the switch on.
+        EXPECT_EQ(tabs->count(), 3);
+        EXPECT_EQ(tabs->isTabVisible(tabs->indexOf(w("TbS_Devolucoes"))), c.ativa == 1);
         EXPECT_EQ(tabs->currentWidget(), w("TbS_Etiquetas"));
         EXPECT_EQ(text("lblEmpresa"), QStringLiteral("<Todas>"));
         EXPECT_EQ(text("lblMostrarMenosMais"), QStringLiteral("Mostar Mais"));
