@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -29,6 +30,25 @@
 #include <QVBoxLayout>
 
 namespace orbex::ui {
+
+namespace {
+// A one-line label that ends in "..." where its text does not fit (the
+// whole text in its tooltip), so that the buttons beside it stay in view.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {20, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.drawText(area, int(Qt::AlignLeft | Qt::AlignVCenter),
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+} // namespace
 
 struct DataGrid::Private {
     GridModel *model = nullptr;
@@ -56,6 +76,7 @@ struct DataGrid::Private {
     GridColumnChooser *chooser = nullptr;
     GridMemoPopup *memoPopup = nullptr;
     std::vector<GridColumn> declared;  // as the window declared them ("Restaurar colunas")
+    int frozenCount = -1;              // set by the window; -1: the columns declared frozen
     bool fitWidth = false;
     bool fitting = false;
     QPointer<db::Query> query;
@@ -169,10 +190,9 @@ void DataGrid::buildBars()
     clear->setText(QStringLiteral("X"));
     clear->setToolTip(QStringLiteral("Limpar Filtro"));
     clear->setAutoRaise(true);
-    d->filterText = new QLabel(d->filterBar);
+    d->filterText = new ElidedLabel(d->filterBar);
     d->filterText->setObjectName(QStringLiteral("filterText"));
     d->filterText->setTextFormat(Qt::PlainText);
-    d->filterText->setWordWrap(true);
     // One button per filtered column clears that column's filter alone.
     d->filterChips = new QHBoxLayout;
     d->filterChips->setSpacing(2);
@@ -358,6 +378,13 @@ void DataGrid::applyColumnLayout()
             d->header->resizeSection(logical, width);
         }
     }
+    int frozen = d->frozenCount;
+    if (frozen < 0) {
+        frozen = 0;
+        while (size_t(frozen) < columns.size() && columns[size_t(frozen)].keepInView)
+            ++frozen;
+    }
+    d->view->setFrozenCount(frozen);
     d->laidOut = false;
     if (d->shown)
         restoreLayout();
@@ -379,8 +406,9 @@ void DataGrid::fitToContents()
     if (d->fitWidth || d->model->rowCount() == 0 || !isVisible())
         return;
     const bool declared = !d->model->columns().empty() && !d->model->isAutomatic();
-    if (declared && d->laidOut)
-        return;
+    // Once fitted, only the columns declared to size to their contents
+    // (width 0) fit again.
+    const bool again = declared && d->laidOut;
     d->laidOut = true;
     const QScopedValueRollback applying(d->applying, true);
     // Declared widths stay what the window declared (column().width).
@@ -388,8 +416,12 @@ void DataGrid::fitToContents()
     for (int logical : visibleColumns()) {
         if (logical == d->model->tickColumn())
             continue;
+        if (again && (size_t(logical) >= d->declared.size() || d->declared[size_t(logical)].width > 0))
+            continue;
         const int title = d->header->titleWidth(logical) + 20;
-        const int content = static_cast<QAbstractItemView *>(d->view)->sizeHintForColumn(logical);
+        // A frozen column fits its title only: the frozen ones must leave
+        // room for the columns scrolling beside them.
+        const int content = d->view->isFrozen(logical) ? 0 : static_cast<QAbstractItemView *>(d->view)->sizeHintForColumn(logical);
         const int wanted = std::min(FittedMaximum, std::max(title, content));
         if (wanted > d->header->sectionSize(logical))
             d->header->resizeSection(logical, wanted);
@@ -399,6 +431,7 @@ void DataGrid::fitToContents()
 
 void DataGrid::setFrozenColumns(int count)
 {
+    d->frozenCount = std::max(0, count);
     d->view->setFrozenCount(count);
     d->footer->update();
 }
@@ -694,33 +727,43 @@ void DataGrid::openFilterPopup(int column)
                          d->header->viewport()->mapToGlobal(below));
 }
 
-// "Filtro: " and each column's filter in words; a button per column clears it.
+// "Filtro: " and each column's filter in words; a button per column clears
+// it. The buttons are kept and reused: the bar is also brought up to date
+// while a window is being torn down (its query let go), when no widget may
+// be made.
 void DataGrid::updateFilterBar()
 {
-    while (QLayoutItem *item = d->filterChips->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    const std::vector<int> filtered = d->model->hasFilter() ? d->model->filteredColumns() : std::vector<int>{};
+    QStringList parts;
+    for (size_t i = 0; i < filtered.size(); ++i) {
+        const int c = filtered[i];
+        parts << d->model->describeFilter(c);
+        const GridColumn &column = d->model->columns()[size_t(c)];
+        const QString caption = column.caption.isEmpty() ? column.field : column.caption;
+        if (int(i) == d->filterChips->count()) {
+            auto *chip = new QToolButton(d->filterBar);
+            chip->setObjectName(QStringLiteral("clearColumnFilter"));
+            chip->setAutoRaise(true);
+            connect(chip, &QToolButton::clicked, this, guarded(this, [this, chip] {
+                d->model->clearFilter(chip->property("column").toInt());
+            }));
+            d->filterChips->addWidget(chip);
+        }
+        QWidget *chip = d->filterChips->itemAt(int(i))->widget();
+        static_cast<QToolButton *>(chip)->setText(caption + QStringLiteral(" ×"));
+        chip->setToolTip(QStringLiteral("Limpar o filtro de ") + caption);
+        chip->setProperty("column", c);
+        chip->show();
     }
-    if (!d->model->hasFilter()) {
+    for (int i = int(filtered.size()); i < d->filterChips->count(); ++i)
+        d->filterChips->itemAt(i)->widget()->hide();
+    if (filtered.empty()) {
         d->filterText->clear();
         d->filterBar->hide();
         return;
     }
-    QStringList parts;
-    for (int c : d->model->filteredColumns()) {
-        parts << d->model->describeFilter(c);
-        const GridColumn &column = d->model->columns()[size_t(c)];
-        const QString caption = column.caption.isEmpty() ? column.field : column.caption;
-        auto *chip = new QToolButton(d->filterBar);
-        chip->setObjectName(QStringLiteral("clearColumnFilter"));
-        chip->setText(caption + QStringLiteral(" ×"));
-        chip->setToolTip(QStringLiteral("Limpar o filtro de ") + caption);
-        chip->setAutoRaise(true);
-        chip->setProperty("column", c);
-        connect(chip, &QToolButton::clicked, this, guarded(this, [this, c] { d->model->clearFilter(c); }));
-        d->filterChips->addWidget(chip);
-    }
     d->filterText->setText(QStringLiteral("Filtro: ") + parts.join(QStringLiteral(" e ")));
+    d->filterText->setToolTip(d->filterText->text());
     d->filterBar->show();
 }
 
@@ -944,7 +987,9 @@ void DataGrid::syncViewToQuery(bool moveCursorWhenHidden)
         }
         const QModelIndex target = d->model->index(shown, column);
         if (d->view->currentIndex() != target)
-            d->view->setCurrentIndex(target);
+            // Through the selection model: the keys held down (Shift, Ctrl) must
+            // not turn a move by code into an extended selection.
+            d->view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
         d->view->scrollTo(target);
     }
     emitCurrent(row);

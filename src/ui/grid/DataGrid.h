@@ -131,6 +131,9 @@ struct GridColumn {
     // this size (also Alt+Down or F4 on the cell). Empty: a plain cell.
     QSize memoPopup;
     Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // Stays in view while the others scroll sideways: the leading run of
+    // such columns is frozen (DataGrid::setFrozenColumns).
+    bool keepInView = false;
 
     // Declaring a column in one expression (designated initializers that
     // leave members out draw -Wmissing-field-initializers from GCC 12):
@@ -159,6 +162,7 @@ struct GridColumn {
     GridColumn &summary(Summary kind, const QString &pattern) { footer = kind; footerFormat = pattern; return *this; }
     GridColumn &memo(QSize popup) { memoPopup = popup; return *this; }
     GridColumn &centredTitle() { titleAlignment = Qt::AlignCenter; return *this; }
+    GridColumn &frozen() { keepInView = true; return *this; }
 };
 
 class DataGrid : public QWidget {
@@ -189,7 +193,8 @@ public:
     // to their declared widths, and there is no horizontal scrolling.
     void setColumnsFitWidth(bool fit);
     // The leading `count` declared columns stay in view while the others
-    // scroll sideways; 0: none.
+    // scroll sideways; 0: none. Until called, the leading columns declared
+    // frozen() are.
     void setFrozenColumns(int count);
     int frozenColumns() const;
     // Where the column layout is remembered: by default the window's and the

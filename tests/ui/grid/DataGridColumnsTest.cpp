@@ -181,7 +181,7 @@ TEST_P(DataGridColumnsTest, FrozenColumnsStayWhileTheRestScrollAndTheirFootersWi
     // the frozen ones without scrolling; going back right brings the column
     // out from under them.
     g->view()->setFocus();
-    g->view()->setCurrentIndex(cell(g, 1, "OBS"));
+    g->view()->selectionModel()->setCurrentIndex(cell(g, 1, "OBS"), QItemSelectionModel::ClearAndSelect);
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(g->view(), Qt::Key_Left);
     EXPECT_EQ(g->view()->currentIndex().column(), g->columnIndex("ETIQUETA"));
@@ -308,7 +308,8 @@ TEST_P(DataGridColumnsTest, TheDropDownNarrowsAsOneTypesAndAppliesConditions)
               QStringLiteral("Filtro: Descrição Produto em (Costela bovina, Pernil suíno congelado, Suspeita de contaminação "
                              "cruzada no lote) e Peso entre 10,000 e 1.234,500"));
     orbex::test::saveScreenshot(window.get(), QStringLiteral("DataGridBarraDeFiltro"));
-    const auto chips = g->findChildren<QToolButton *>("clearColumnFilter");
+    auto chips = g->findChildren<QToolButton *>("clearColumnFilter");
+    chips.removeIf([](QToolButton *chip) { return !chip->isVisible(); });
     ASSERT_EQ(chips.size(), 2);
     QTest::mouseClick(chips[0], Qt::LeftButton);
     EXPECT_EQ(g->filterText(), QStringLiteral("Filtro: Peso entre 10,000 e 1.234,500"));
@@ -434,7 +435,7 @@ TEST_P(DataGridColumnsTest, CtrlCCopiesTheSelectedCellsOrTheCurrentRowAsDisplaye
     DataGrid *g = openWindow(900);
     QItemSelectionModel *selection = g->view()->selectionModel();
     g->view()->setFocus();
-    g->view()->setCurrentIndex(cell(g, 1, "PESO"));
+    selection->setCurrentIndex(cell(g, 1, "PESO"), QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(g->view(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(),
               QStringLiteral("102\tCostela bovina\t5002\t20,000\tBloqueado\tCâmara 2\t06/03/2024\tok\n"));
