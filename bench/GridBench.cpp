@@ -172,10 +172,13 @@ void BM_FilterColumn(benchmark::State &state)
 BENCHMARK(BM_FilterColumn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The filter drop-down of a column: its distinct texts (NUMERO_CAIXA: 200,000 of them).
+// arg 2: NUMERO_CAIXA the first time after a search (the texts not yet
+// collated: the query is opened again, untimed, before each).
 void BM_OpenFilterDropDown(benchmark::State &state)
 {
     Setup &s = fresh();
-    const char *fields[] = {"STATUS", "NUMERO_CAIXA"};
+    const char *fields[] = {"STATUS", "NUMERO_CAIXA", "NUMERO_CAIXA"};
+    const bool first = state.range(0) == 2;
     const int column = s.grid->columnIndex(fields[state.range(0)]);
     QHeaderView *header = s.grid->view()->horizontalHeader();
     const QPoint button(header->sectionViewportPosition(column) + header->sectionSize(column) - 8, header->height() / 2);
@@ -186,11 +189,15 @@ void BM_OpenFilterDropDown(benchmark::State &state)
         state.PauseTiming();
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
+        if (first) {
+            s.query->close();
+            s.query->open();
+        }
         state.ResumeTiming();
     }
-    state.SetLabel(fields[state.range(0)]);
+    state.SetLabel(first ? "NUMERO_CAIXA, first opening" : fields[state.range(0)]);
 }
-BENCHMARK(BM_OpenFilterDropDown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFilterDropDown)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Typing in the filter drop-down's search box on a column of 200,000
 // distinct values: each keystroke narrows the list (one more character, then

@@ -88,6 +88,7 @@ void GridModel::onBeforeClose()
 
 void GridModel::onClosed()
 {
+    m_textRanks.clear();
     if (!m_resetting)
         beginResetModel();
     m_sorted.clear();
@@ -112,6 +113,7 @@ void GridModel::onValueChanged(int row, int field)
         return;
     bool footer = false;
     for (const int c : m_columnsOfField[size_t(field)]) {
+        m_textRanks.erase(c);
         const bool tick = c == m_tickColumn;
         if (m_bulk > 0) {
             (tick ? m_bulkTicks : m_bulkValues) = true;
@@ -392,6 +394,7 @@ QString GridModel::describeFilter(int column) const
 
 void GridModel::computeAll()
 {
+    m_textRanks.clear();
     resolveColumns();
     computeSorted();
     computePass();
@@ -446,6 +449,27 @@ std::vector<double> GridModel::sortKeys(int column, std::vector<QString> *ranked
                 keys[size_t(r)] = m_query->asFloat(r, f);   // dates as date numbers
         return keys;
     }
+    // Collating 200,000 distinct texts is the slow part: done once per
+    // column until its rows or values change, then shared by the sort and
+    // the filter drop-down.
+    const TextRanks &cached = textRanks(column);
+    if (ranked)
+        *ranked = cached.ranked;
+    return cached.keys;
+}
+
+const GridModel::TextRanks &GridModel::textRanks(int column) const
+{
+    TextRanks &cached = m_textRanks[column];
+    if (cached.keys.size() != size_t(m_query->rowCount()))
+        cached = rankTexts(m_formats[size_t(column)].field);
+    return cached;
+}
+
+GridModel::TextRanks GridModel::rankTexts(int f) const
+{
+    const int rows = m_query->rowCount();
+    std::vector<double> keys(size_t(rows), NullKey);
     QHash<QString, int> ids;
     std::vector<QString> distinct;
     std::vector<int> idOf(size_t(rows), -1);
@@ -480,13 +504,12 @@ std::vector<double> GridModel::sortKeys(int column, std::vector<QString> *ranked
     for (int r = 0; r < rows; ++r)
         if (idOf[size_t(r)] >= 0)
             keys[size_t(r)] = rank[size_t(idOf[size_t(r)])];
-    if (ranked) {
-        ranked->clear();
-        ranked->reserve(order.size());
-        for (int id : order)
-            ranked->push_back(std::move(distinct[size_t(id)]));
-    }
-    return keys;
+    TextRanks result;
+    result.ranked.reserve(order.size());
+    for (int id : order)
+        result.ranked.push_back(std::move(distinct[size_t(id)]));
+    result.keys = std::move(keys);
+    return result;
 }
 
 // Whether each query row's display text in the column is one of the
@@ -663,12 +686,13 @@ QStringList GridModel::distinctTexts(int column) const
         return {};
     const int rows = m_query->rowCount();
     const std::vector<unsigned char> pass = passingRows(column);   // the column's own filter lists every value
-    std::vector<QString> ranked;
-    const std::vector<double> keys = sortKeys(column, &ranked);
     QStringList texts;
     if (m_formats[size_t(column)].field >= 0 && !numericType(m_formats[size_t(column)].type)
         && !dateType(m_formats[size_t(column)].type)) {
-        // Texts: the ranks seen, in order.
+        // Texts: the ranks seen, in order (read in place: 200,000 of them).
+        const TextRanks &ranks = textRanks(column);
+        const std::vector<double> &keys = ranks.keys;
+        const std::vector<QString> &ranked = ranks.ranked;
         std::vector<unsigned char> seen(ranked.size(), 0);
         bool null = false;
         for (int r = 0; r < rows; ++r) {
@@ -680,6 +704,7 @@ QStringList GridModel::distinctTexts(int column) const
             else
                 seen[size_t(key)] = 1;
         }
+        texts.reserve(qsizetype(ranked.size()) + 1);
         if (null)
             texts << QString();
         for (size_t i = 0; i < ranked.size(); ++i)
@@ -687,6 +712,7 @@ QStringList GridModel::distinctTexts(int column) const
                 texts << ranked[i];
         return texts;
     }
+    const std::vector<double> keys = sortKeys(column);
     // Numbers and dates: one row per distinct value, formatted in value
     // order; a format that shows several values alike lists them once.
     std::unordered_map<double, int> representative;

@@ -136,6 +136,13 @@ private:
     void computeFooters();
     void rebuild(bool resort, bool refilter);
     std::vector<double> sortKeys(int column, std::vector<QString> *ranked = nullptr) const;
+    // A text column's rank per query row and its distinct texts in rank order.
+    struct TextRanks {
+        std::vector<double> keys;
+        std::vector<QString> ranked;
+    };
+    TextRanks rankTexts(int field) const;
+    const TextRanks &textRanks(int column) const;   // kept until the column's rows or values change
     std::vector<unsigned char> matches(int column) const;
     std::vector<unsigned char> meetsCondition(int column) const;
     std::vector<unsigned char> passingRows(int exceptColumn) const;
@@ -161,6 +168,7 @@ private:
     std::vector<int> m_display;           // display row -> query row
     std::vector<int> m_displayOf;         // query row -> display row or -1
     std::vector<double> m_footers;        // per column
+    mutable std::map<int, TextRanks> m_textRanks;   // per text column, until its rows or values change
 
     int m_bulk = 0;
     bool m_bulkTicks = false;
