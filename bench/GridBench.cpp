@@ -171,6 +171,17 @@ void BM_FilterColumn(benchmark::State &state)
 }
 BENCHMARK(BM_FilterColumn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// A press on a column's filter button, as the user opens its drop-down.
+void pressFilterButton(Setup &s, const char *field)
+{
+    const int column = s.grid->columnIndex(field);
+    QHeaderView *header = s.grid->view()->horizontalHeader();
+    const QPoint button(header->sectionViewportPosition(column) + header->sectionSize(column) - 8, header->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, button, header->viewport()->mapToGlobal(button), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &press);
+}
+
 // The filter drop-down of a column: its distinct texts (NUMERO_CAIXA: 200,000 of them).
 // arg 2: NUMERO_CAIXA the first time after a search (the texts not yet
 // collated: the query is opened again, untimed, before each).
@@ -179,13 +190,8 @@ void BM_OpenFilterDropDown(benchmark::State &state)
     Setup &s = fresh();
     const char *fields[] = {"STATUS", "NUMERO_CAIXA", "NUMERO_CAIXA"};
     const bool first = state.range(0) == 2;
-    const int column = s.grid->columnIndex(fields[state.range(0)]);
-    QHeaderView *header = s.grid->view()->horizontalHeader();
-    const QPoint button(header->sectionViewportPosition(column) + header->sectionSize(column) - 8, header->height() / 2);
     for (auto _ : state) {
-        QMouseEvent press(QEvent::MouseButtonPress, button, header->viewport()->mapToGlobal(button), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(header->viewport(), &press);
+        pressFilterButton(s, fields[state.range(0)]);
         state.PauseTiming();
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
@@ -205,12 +211,7 @@ BENCHMARK(BM_OpenFilterDropDown)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMilli
 void BM_FilterSearchKeystroke(benchmark::State &state)
 {
     Setup &s = fresh();
-    const int column = s.grid->columnIndex("NUMERO_CAIXA");
-    QHeaderView *header = s.grid->view()->horizontalHeader();
-    const QPoint button(header->sectionViewportPosition(column) + header->sectionSize(column) - 8, header->height() / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, button, header->viewport()->mapToGlobal(button), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(header->viewport(), &press);
+    pressFilterButton(s, "NUMERO_CAIXA");
     auto *search = s.grid->findChild<QLineEdit *>("filterSearch");
     const QString texts[] = {QStringLiteral("CX1"), QStringLiteral("CX12"), QStringLiteral("CX123"), QStringLiteral("CX12")};
     int k = 0;

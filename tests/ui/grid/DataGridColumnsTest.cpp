@@ -2,6 +2,7 @@
 // column filters and their bar, fitted and remembered columns, copy and the
 // selection figures.
 
+#include "GridTable.h"
 #include "support/Engines.h"
 #include "support/Screenshots.h"
 #include "ui/grid/DataGrid.h"
@@ -65,28 +66,20 @@ std::vector<GridColumn> labelColumns()
     };
 }
 
-class DataGridColumnsTest : public orbex::test::EngineTest {
+class DataGridColumnsTest : public orbex::test::GridTableTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        GridTableTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        scratch = std::make_unique<orbex::test::ScratchDatabase>(engine());
-        db = scratch->connect();
-        db->executeDirect(QString::fromUtf8(CreateTable));
-        for (const char *row : Rows)
-            db->executeDirect(QString::fromUtf8(row));
-        query = std::make_unique<Query>(db.get());
-        query->setText(QStringLiteral("SELECT * FROM ROTULO ORDER BY ETIQUETA"));
+        fillTable(CreateTable, Rows, QStringLiteral("SELECT * FROM ROTULO ORDER BY ETIQUETA"));
     }
 
     void TearDown() override
     {
         window.reset();
-        query.reset();
-        db.reset();
-        scratch.reset();
+        GridTableTest::TearDown();
     }
 
     // A window of the given name holding the grid "grade" over the open query.
@@ -141,9 +134,6 @@ protected:
     }
 
     int frozen = 0;
-    std::unique_ptr<orbex::test::ScratchDatabase> scratch;
-    std::unique_ptr<orbex::db::Database> db;
-    std::unique_ptr<Query> query;
     std::unique_ptr<QWidget> window;
 };
 
