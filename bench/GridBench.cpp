@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -169,26 +171,134 @@ void BM_FilterColumn(benchmark::State &state)
 }
 BENCHMARK(BM_FilterColumn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// A press on a column's filter button, as the user opens its drop-down.
+void pressFilterButton(Setup &s, const char *field)
+{
+    const int column = s.grid->columnIndex(field);
+    QHeaderView *header = s.grid->view()->horizontalHeader();
+    const QPoint button(header->sectionViewportPosition(column) + header->sectionSize(column) - 8, header->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, button, header->viewport()->mapToGlobal(button), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &press);
+}
+
 // The filter drop-down of a column: its distinct texts (NUMERO_CAIXA: 200,000 of them).
+// arg 2: NUMERO_CAIXA the first time after a search (the texts not yet
+// collated: the query is opened again, untimed, before each).
 void BM_OpenFilterDropDown(benchmark::State &state)
 {
     Setup &s = fresh();
-    const char *fields[] = {"STATUS", "NUMERO_CAIXA"};
-    const int column = s.grid->columnIndex(fields[state.range(0)]);
-    QHeaderView *header = s.grid->view()->horizontalHeader();
-    const QPoint button(header->sectionViewportPosition(column) + header->sectionSize(column) - 8, header->height() / 2);
+    const char *fields[] = {"STATUS", "NUMERO_CAIXA", "NUMERO_CAIXA"};
+    const bool first = state.range(0) == 2;
     for (auto _ : state) {
-        QMouseEvent press(QEvent::MouseButtonPress, button, header->viewport()->mapToGlobal(button), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(header->viewport(), &press);
+        pressFilterButton(s, fields[state.range(0)]);
         state.PauseTiming();
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
+        if (first) {
+            s.query->close();
+            s.query->open();
+        }
         state.ResumeTiming();
     }
-    state.SetLabel(fields[state.range(0)]);
+    state.SetLabel(first ? "NUMERO_CAIXA, first opening" : fields[state.range(0)]);
 }
-BENCHMARK(BM_OpenFilterDropDown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFilterDropDown)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Typing in the filter drop-down's search box on a column of 200,000
+// distinct values: each keystroke narrows the list (one more character, then
+// one less, alternately).
+void BM_FilterSearchKeystroke(benchmark::State &state)
+{
+    Setup &s = fresh();
+    pressFilterButton(s, "NUMERO_CAIXA");
+    auto *search = s.grid->findChild<QLineEdit *>("filterSearch");
+    const QString texts[] = {QStringLiteral("CX1"), QStringLiteral("CX12"), QStringLiteral("CX123"), QStringLiteral("CX12")};
+    int k = 0;
+    for (auto _ : state)
+        search->setText(texts[k++ % 4]);
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+}
+BENCHMARK(BM_FilterSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// A typed condition applied to the 200,000 rows. arg 0: a text that
+// contains; 1: numbers between; 2: dates from a day on.
+void BM_ApplyCondition(benchmark::State &state)
+{
+    using orbex::ui::FilterCondition;
+    using orbex::ui::FilterKind;
+    Setup &s = fresh();
+    const char *fields[] = {"DESCRICAO_PRODUTO", "PESO", "DATA_PRODUCAO"};
+    const FilterCondition conditions[] = {
+        {FilterKind::Contains, QStringLiteral("to 12"), {}},
+        {FilterKind::Between, 10.0, 20.0},
+        {FilterKind::AtLeast, QDate(2024, 6, 1), {}},
+    };
+    const int k = int(state.range(0));
+    for (auto _ : state) {
+        s.grid->setColumnCondition(fields[k], conditions[k]);
+        state.PauseTiming();
+        s.grid->clearFilters();
+        state.ResumeTiming();
+    }
+    state.SetLabel(fields[k]);
+}
+BENCHMARK(BM_ApplyCondition)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The status line's figures with a whole weight column selected (200,000 cells).
+void BM_SelectionFigures(benchmark::State &state)
+{
+    Setup &s = fresh();
+    QAbstractItemModel *model = s.grid->view()->model();
+    const int peso = s.grid->columnIndex("PESO");
+    const QItemSelection column(model->index(0, peso), model->index(model->rowCount() - 1, peso));
+    QItemSelectionModel *selection = s.grid->view()->selectionModel();
+    for (auto _ : state) {
+        selection->select(column, QItemSelectionModel::ClearAndSelect);
+        state.PauseTiming();
+        selection->clearSelection();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SelectionFigures)->Unit(benchmark::kMillisecond);
+
+// A window's grid of declared columns shown for the first time (empty, as a
+// window opens before its search). arg 0: nothing remembered; 1: a layout
+// remembered (order, widths, a hidden column) restored.
+void BM_ShowWithRememberedLayout(benchmark::State &state)
+{
+    const auto columns = [] {
+        std::vector<GridColumn> list;
+        list.push_back(GridColumn::tickColumn("SELECIONADO"));
+        for (int c = 0; c < 30; ++c)
+            list.push_back(GridColumn::of(QStringLiteral("Coluna %1").arg(c), QStringLiteral("CAMPO_%1").arg(c)).withWidth(80));
+        return list;
+    };
+    QWidget window;
+    window.setObjectName(QStringLiteral("JanelaBench"));
+    if (state.range(0) == 1) {
+        DataGrid grid(&window);
+        grid.setObjectName(QStringLiteral("grade"));
+        grid.setColumns(columns());
+        window.show();
+        grid.view()->horizontalHeader()->moveSection(5, 20);
+        grid.view()->horizontalHeader()->resizeSection(7, 200);
+        grid.setColumnVisible(QStringLiteral("CAMPO_3"), false);
+        grid.view()->horizontalHeader()->resizeSection(8, 150);   // a user's change: remembered at the hiding
+        window.hide();
+    }
+    for (auto _ : state) {
+        DataGrid grid(&window);
+        grid.setObjectName(QStringLiteral("grade"));
+        grid.setColumns(columns());
+        window.show();
+        state.PauseTiming();
+        window.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowWithRememberedLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // An edit of a summed value inside a lock: the end recomputes the footers once.
 void BM_FooterRecompute(benchmark::State &state)
@@ -243,6 +353,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Remembered grid layouts go to a folder of the run's own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

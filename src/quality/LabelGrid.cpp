@@ -15,11 +15,12 @@ std::vector<ui::GridColumn> labelGridColumns(bool withTick, LabelGridKind kind)
         columns.insert(columns.end(), more);
     };
     if (withTick)
-        add({GridColumn::tickColumn(QStringLiteral("SELECIONADO"))});
+        add({GridColumn::tickColumn(QStringLiteral("SELECIONADO")).frozen()});
+    // The tick, the product and the label number stay in view while the rest scroll sideways.
     add({
-        col("Código", "CODIGO_PRODUTO"),
-        col("Descrição Produto", "DESCRICAO_PRODUTO").withWidth(200),
-        col("Etiqueta", "NUMERO_CAIXA").withWidth(110),
+        col("Código", "CODIGO_PRODUTO").frozen(),
+        col("Descrição Produto", "DESCRICAO_PRODUTO").withWidth(200).frozen(),
+        col("Etiqueta", "NUMERO_CAIXA").withWidth(110).frozen(),
         col("Quantidade", "QUANTIDADE_ETIQUETA").summary(Summary::Count, QStringLiteral(",0")),
         col("Peso", "PESO").format(QStringLiteral(",0.000")).summary(Summary::Sum, QStringLiteral(",0.000")),
     });

@@ -3,7 +3,8 @@
 // The columns of a grid of labels over the label row (the label query of the
 // labels tab, the block's labels of the detail dialogs), in the windows'
 // order: the tick, the visible columns with their widths, formats and
-// footers, and the hidden identifiers.
+// footers, and the hidden identifiers. The tick, the product's code and
+// description and the label number are frozen.
 
 #include "ui/grid/DataGrid.h"
 

@@ -45,6 +45,25 @@
 //   background by query row and by whether the row is selected; a colour
 //   left invalid keeps the style's own.
 //
+// - Frozen leading columns (setFrozenColumns): the first declared columns
+//   stay in view while the others scroll sideways; their footers stay under
+//   them. They lead in their declared order; no column is dragged among them.
+// - Typed filters: a column's drop-down has a search box that narrows its
+//   value list and a condition by the column's kind (setColumnCondition);
+//   the bar says each filter in words ("Peso entre 10,000 e 20,000") and
+//   clears one or all.
+// - Fitted and remembered columns: at the first rows shown, each column
+//   widens to its title and the visible rows' content (up to a limit, never
+//   narrower than declared); order, widths and visibility the user changes
+//   are remembered per user and window (QSettings) and come back at the next
+//   opening; "Restaurar colunas" in the title's menu returns to the declared
+//   layout. Filters, sort and ticks are never remembered.
+// - Cells select as in a spreadsheet (a click, Shift, Ctrl; the current row
+//   shows highlighted whole). Ctrl+C (and "Copiar" in the menu) copies the
+//   selected cells, or the current row, as tab-separated displayed texts;
+//   two or more selected cells show their count, and the sum of their
+//   numbers, in the grid's status line.
+//
 // Edits never move rows: a changed value shows at once and moves its sum,
 // but sort and filters are applied again only by the next sort, filter or
 // opening. Bulk changes of many rows (select all on 200,000 rows) go inside
@@ -55,11 +74,14 @@
 #include "db/Query.h"
 
 #include <QColor>
+#include <QVariant>
 #include <QSize>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
+class QAction;
 class QTableView;
 
 namespace orbex::ui {
@@ -67,6 +89,22 @@ namespace orbex::ui {
 class GridModel;
 
 enum class Summary { None, Count, Sum };
+
+// What a column holds, for the conditions its filter offers: texts contain,
+// start with or equal a text; numbers and dates equal, are at least, at most
+// or between values; any column is blank or not.
+enum class ColumnKind { Text, Number, Date };
+enum class FilterKind { Contains, StartsWith, Equals, AtLeast, AtMost, Between, Blank, NotBlank };
+
+// A typed condition on a column. The operands are a QString (texts), a
+// double (numbers) or a QDate (dates: a date-time column compares whole
+// days); `second` is Between's upper end. Conditions run on the rows the
+// grid holds, never in a statement.
+struct FilterCondition {
+    FilterKind kind = FilterKind::Contains;
+    QVariant first;
+    QVariant second;
+};
 
 // The colours of a data cell; an invalid colour keeps the style's own.
 struct CellColors {
@@ -93,6 +131,9 @@ struct GridColumn {
     // this size (also Alt+Down or F4 on the cell). Empty: a plain cell.
     QSize memoPopup;
     Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // Stays in view while the others scroll sideways: the leading run of
+    // such columns is frozen (DataGrid::setFrozenColumns).
+    bool keepInView = false;
 
     // Declaring a column in one expression (designated initializers that
     // leave members out draw -Wmissing-field-initializers from GCC 12):
@@ -121,6 +162,7 @@ struct GridColumn {
     GridColumn &summary(Summary kind, const QString &pattern) { footer = kind; footerFormat = pattern; return *this; }
     GridColumn &memo(QSize popup) { memoPopup = popup; return *this; }
     GridColumn &centredTitle() { titleAlignment = Qt::AlignCenter; return *this; }
+    GridColumn &frozen() { keepInView = true; return *this; }
 };
 
 class DataGrid : public QWidget {
@@ -150,6 +192,19 @@ public:
     // Columns fit the grid's width: the visible ones share it in proportion
     // to their declared widths, and there is no horizontal scrolling.
     void setColumnsFitWidth(bool fit);
+    // The leading `count` declared columns stay in view while the others
+    // scroll sideways; 0: none. Until called, the leading columns declared
+    // frozen() are.
+    void setFrozenColumns(int count);
+    int frozenColumns() const;
+    // Where the column layout is remembered: by default the window's and the
+    // grid's names (no name: not remembered); an empty key remembers nothing.
+    // A grid with automatic columns never remembers.
+    void setLayoutKey(const QString &key);
+    QString layoutKey() const;
+    // Back to the declared order, widths (fitted to the content) and
+    // visibility, forgetting the remembered layout ("Restaurar colunas").
+    void restoreColumns();
 
     // --- sort
     void setClientSort(bool enabled);
@@ -162,8 +217,14 @@ public:
     // removes that column's filter.
     void setColumnFilter(const QString &field, const QStringList &values);
     QStringList columnFilter(const QString &field) const;
+    // A typed condition on a column, beside its ticked values; none removes it.
+    void setColumnCondition(const QString &field, const std::optional<FilterCondition> &condition);
+    std::optional<FilterCondition> columnCondition(const QString &field) const;
+    void clearColumnFilter(const QString &field);   // its ticked values and its condition
     void clearFilters();
     bool hasFilter() const;
+    // The filters in words, as the filter bar shows them ("Filtro: ...").
+    QString filterText() const;
 
     // --- rows
     // Query rows the view shows, in display order.
@@ -187,6 +248,14 @@ public:
     void setCellColors(CellColorRule rule);
     // What the cells of a query row are painted with.
     CellColors cellColors(int row, bool selected) const;
+
+    // --- selection: the selected cells (or the current row) as tab-separated
+    // displayed texts, and the copy of them to the clipboard; the status
+    // line's figures ("3 células · Soma: 45,000"), empty under two cells.
+    QString selectedText() const;
+    void copySelection();
+    QString selectionFigures() const;
+    QAction *copyAction() const;
 
     // Shows the column chooser (a small tool window beside the grid).
     void showColumnChooser();
@@ -236,8 +305,19 @@ private:
     void updateFilterBar();
     void updateScrollBar();
     void fitColumns();
+    void fitToContents();
+    void restoreLayout();
+    void saveLayout();
+    void noteLayoutChange();
     void openMemo(const QModelIndex &index);
+    void updateSelectionFigures();
+    int titleLeft(int column) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 };
 
 } // namespace orbex::ui

@@ -3,6 +3,7 @@
 #include "ui/Guard.h"
 #include "ui/grid/GridModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -37,6 +38,10 @@ QRect GridDelegate::memoButtonRect(const QRect &cell)
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &given, const QModelIndex &index) const
 {
     QStyleOptionViewItem option = given;
+    // Cells select one by one, but the current row shows whole, as a list's row.
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        if (view->selectionModel() && view->selectionModel()->currentIndex().row() == index.row())
+            option.state |= QStyle::State_Selected;
     if (m_colors && !isTick(index)) {
         // The owner's colours, for the text and the fill of the cell,
         // whether the style draws it selected or not.

@@ -1,6 +1,7 @@
 #include "ui/grid/GridFooter.h"
 
 #include "ui/grid/GridModel.h"
+#include "ui/grid/GridView.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -9,7 +10,7 @@
 
 namespace orbex::ui {
 
-GridFooter::GridFooter(GridModel *model, QTableView *view, QWidget *parent)
+GridFooter::GridFooter(GridModel *model, GridView *view, QWidget *parent)
     : QWidget(parent), m_model(model), m_view(view)
 {
     setObjectName(QStringLiteral("footer"));
@@ -42,11 +43,14 @@ void GridFooter::paintEvent(QPaintEvent *)
     for (int logical = 0; logical < int(columns.size()) && logical < header->count(); ++logical) {
         if (header->isSectionHidden(logical) || columns[size_t(logical)].footer == Summary::None)
             continue;
-        const int left = offset + header->sectionViewportPosition(logical);
+        // A frozen column stays at its unscrolled place; the others pass under it.
+        const bool frozen = m_view->isFrozen(logical);
+        const int left = offset + (frozen ? header->sectionPosition(logical) : header->sectionViewportPosition(logical));
+        const int clipLeft = offset + (frozen ? 0 : m_view->frozenWidth());
         QRect cell(left + 1, 2, header->sectionSize(logical) - 2, height() - 4);
-        if (cell.right() < offset || cell.left() > viewportRight)
+        if (cell.right() < clipLeft || cell.left() > viewportRight)
             continue;
-        painter.setClipRect(QRect(offset, 0, viewportRight - offset, height()));
+        painter.setClipRect(QRect(clipLeft, 0, viewportRight - clipLeft, height()));
         qDrawShadePanel(&painter, cell, palette(), true, 1);
         const Qt::Alignment align = Qt::AlignVCenter | (m_model->isNumeric(logical) || columns[size_t(logical)].footer == Summary::Count
                                                             ? Qt::AlignRight : Qt::AlignLeft);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The grid's footer row: under each visible column with a summary, its
-// footer text, following the columns' widths, order and horizontal scroll.
+// footer text, following the columns' widths, order and horizontal scroll
+// (a frozen column's footer stays under it).
 // Internal to the grid.
 
 #include <QWidget>
@@ -11,11 +12,12 @@ class QTableView;
 namespace orbex::ui {
 
 class GridModel;
+class GridView;
 
 class GridFooter : public QWidget {
     Q_OBJECT
 public:
-    GridFooter(GridModel *model, QTableView *view, QWidget *parent);
+    GridFooter(GridModel *model, GridView *view, QWidget *parent);
     QSize sizeHint() const override;
     // Shown when some column has a summary.
     void updateVisibility();
@@ -25,7 +27,7 @@ protected:
 
 private:
     GridModel *m_model;
-    QTableView *m_view;
+    GridView *m_view;
 };
 
 } // namespace orbex::ui

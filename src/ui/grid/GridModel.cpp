@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -87,6 +88,7 @@ void GridModel::onBeforeClose()
 
 void GridModel::onClosed()
 {
+    m_textRanks.clear();
     if (!m_resetting)
         beginResetModel();
     m_sorted.clear();
@@ -111,6 +113,7 @@ void GridModel::onValueChanged(int row, int field)
         return;
     bool footer = false;
     for (const int c : m_columnsOfField[size_t(field)]) {
+        m_textRanks.erase(c);
         const bool tick = c == m_tickColumn;
         if (m_bulk > 0) {
             (tick ? m_bulkTicks : m_bulkValues) = true;
@@ -157,6 +160,7 @@ void GridModel::setColumns(std::vector<GridColumn> columns)
     m_columns = std::move(columns);
     m_autoColumns = m_columns.empty();
     m_filters.clear();
+    m_conditions.clear();
     m_sortColumn = -1;
     if (m_autoColumns)
         autoColumns();
@@ -182,6 +186,7 @@ bool GridModel::deriveAutoColumns()
     if (before == after)
         return false;
     m_filters.clear();
+    m_conditions.clear();
     m_sortColumn = -1;
     return true;
 }
@@ -267,11 +272,41 @@ void GridModel::setFilter(int column, const QStringList &values)
     emit filterChanged();
 }
 
+void GridModel::setCondition(int column, const std::optional<FilterCondition> &condition)
+{
+    if (column < 0 || size_t(column) >= m_columns.size() || !m_columns[size_t(column)].filterable)
+        return;
+    if (condition)
+        m_conditions[column] = *condition;
+    else if (m_conditions.erase(column) == 0)
+        return;
+    rebuild(false, true);
+    emit filterChanged();
+}
+
+std::optional<FilterCondition> GridModel::condition(int column) const
+{
+    const auto found = m_conditions.find(column);
+    if (found == m_conditions.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void GridModel::clearFilter(int column)
+{
+    const bool had = m_filters.erase(column) + m_conditions.erase(column) > 0;
+    if (!had)
+        return;
+    rebuild(false, true);
+    emit filterChanged();
+}
+
 void GridModel::clearFilters()
 {
-    if (m_filters.empty())
+    if (!hasFilter())
         return;
     m_filters.clear();
+    m_conditions.clear();
     rebuild(false, true);
     emit filterChanged();
 }
@@ -288,14 +323,78 @@ QStringList GridModel::filterValues(int column) const
 
 std::vector<int> GridModel::filteredColumns() const
 {
-    std::vector<int> columns;
+    std::set<int> columns;
     for (const auto &[column, values] : m_filters)
-        columns.push_back(column);
-    return columns;
+        columns.insert(column);
+    for (const auto &[column, condition] : m_conditions)
+        columns.insert(column);
+    return {columns.begin(), columns.end()};
+}
+
+ColumnKind GridModel::columnKind(int column) const
+{
+    if (column < 0 || size_t(column) >= m_formats.size())
+        return ColumnKind::Text;
+    const FieldType type = m_formats[size_t(column)].type;
+    return numericType(type) ? ColumnKind::Number : dateType(type) ? ColumnKind::Date : ColumnKind::Text;
+}
+
+QString GridModel::operandText(int column, const QVariant &operand) const
+{
+    switch (columnKind(column)) {
+    case ColumnKind::Number: {
+        const Format &format = m_formats[size_t(column)];
+        const double value = operand.toDouble();
+        return format.numberPattern ? formatNumber(value, format.number)
+                                    : QLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+    }
+    case ColumnKind::Date:
+        return operand.toDate().toString(shortDateFormat());
+    case ColumnKind::Text:
+        break;
+    }
+    return QLatin1Char('"') + operand.toString() + QLatin1Char('"');
+}
+
+QString GridModel::describeFilter(int column) const
+{
+    if (column < 0 || size_t(column) >= m_columns.size())
+        return {};
+    const GridColumn &c = m_columns[size_t(column)];
+    const QString caption = c.caption.isEmpty() ? c.field : c.caption;
+    QStringList parts;
+    if (m_filters.count(column)) {
+        QStringList values = filterValues(column);
+        for (QString &v : values)
+            if (v.isEmpty())
+                v = QStringLiteral("(Vazios)");
+        if (values.size() > 5)
+            values = values.mid(0, 5) << QStringLiteral("...");
+        parts << caption + QStringLiteral(" em (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    if (const auto found = m_conditions.find(column); found != m_conditions.end()) {
+        const FilterCondition &f = found->second;
+        const bool date = columnKind(column) == ColumnKind::Date;
+        const QString a = operandText(column, f.first);
+        QString words;
+        switch (f.kind) {
+        case FilterKind::Contains: words = QStringLiteral("contém ") + a; break;
+        case FilterKind::StartsWith: words = QStringLiteral("começa com ") + a; break;
+        case FilterKind::Equals: words = QStringLiteral("igual a ") + a; break;
+        case FilterKind::AtLeast: words = (date ? QStringLiteral("a partir de ") : QStringLiteral("maior ou igual a ")) + a; break;
+        case FilterKind::AtMost: words = (date ? QStringLiteral("até ") : QStringLiteral("menor ou igual a ")) + a; break;
+        case FilterKind::Between: words = QStringLiteral("entre ") + a + QStringLiteral(" e ") + operandText(column, f.second); break;
+        case FilterKind::Blank: words = QStringLiteral("vazio"); break;
+        case FilterKind::NotBlank: words = QStringLiteral("não vazio"); break;
+        }
+        parts << caption + QLatin1Char(' ') + words;
+    }
+    return parts.join(QStringLiteral(" e "));
 }
 
 void GridModel::computeAll()
 {
+    m_textRanks.clear();
     resolveColumns();
     computeSorted();
     computePass();
@@ -350,6 +449,27 @@ std::vector<double> GridModel::sortKeys(int column, std::vector<QString> *ranked
                 keys[size_t(r)] = m_query->asFloat(r, f);   // dates as date numbers
         return keys;
     }
+    // Collating 200,000 distinct texts is the slow part: done once per
+    // column until its rows or values change, then shared by the sort and
+    // the filter drop-down.
+    const TextRanks &cached = textRanks(column);
+    if (ranked)
+        *ranked = cached.ranked;
+    return cached.keys;
+}
+
+const GridModel::TextRanks &GridModel::textRanks(int column) const
+{
+    TextRanks &cached = m_textRanks[column];
+    if (cached.keys.size() != size_t(m_query->rowCount()))
+        cached = rankTexts(m_formats[size_t(column)].field);
+    return cached;
+}
+
+GridModel::TextRanks GridModel::rankTexts(int f) const
+{
+    const int rows = m_query->rowCount();
+    std::vector<double> keys(size_t(rows), NullKey);
     QHash<QString, int> ids;
     std::vector<QString> distinct;
     std::vector<int> idOf(size_t(rows), -1);
@@ -384,13 +504,12 @@ std::vector<double> GridModel::sortKeys(int column, std::vector<QString> *ranked
     for (int r = 0; r < rows; ++r)
         if (idOf[size_t(r)] >= 0)
             keys[size_t(r)] = rank[size_t(idOf[size_t(r)])];
-    if (ranked) {
-        ranked->clear();
-        ranked->reserve(order.size());
-        for (int id : order)
-            ranked->push_back(std::move(distinct[size_t(id)]));
-    }
-    return keys;
+    TextRanks result;
+    result.ranked.reserve(order.size());
+    for (int id : order)
+        result.ranked.push_back(std::move(distinct[size_t(id)]));
+    result.keys = std::move(keys);
+    return result;
 }
 
 // Whether each query row's display text in the column is one of the
@@ -447,14 +566,87 @@ std::vector<unsigned char> GridModel::passingRows(int exceptColumn) const
     std::vector<unsigned char> pass(size_t(rows), 1);
     if (rows == 0)
         return pass;   // nothing to match, perhaps no query at all
-    for (const auto &[column, values] : m_filters) {
-        if (column == exceptColumn)
-            continue;
-        const std::vector<unsigned char> m = matches(column);
+    const auto narrow = [&pass](const std::vector<unsigned char> &m) {
         for (size_t r = 0; r < pass.size(); ++r)
             pass[r] &= m[r];
-    }
+    };
+    for (const auto &[column, values] : m_filters)
+        if (column != exceptColumn)
+            narrow(matches(column));
+    for (const auto &[column, condition] : m_conditions)
+        narrow(meetsCondition(column));
     return pass;
+}
+
+// Whether each query row meets the column's typed condition. Texts compare
+// without regard to case; a date-time column compares whole days; a null
+// cell is blank and meets nothing else.
+std::vector<unsigned char> GridModel::meetsCondition(int column) const
+{
+    const FilterCondition &condition = m_conditions.at(column);
+    const Format &format = m_formats[size_t(column)];
+    const int rows = m_query->rowCount();
+    const int f = format.field;
+    const FilterKind kind = condition.kind;
+    std::vector<unsigned char> result(size_t(rows), kind == FilterKind::Blank ? 1 : 0);
+    if (f < 0)
+        return result;
+    const ColumnKind columnKind = this->columnKind(column);
+    if (columnKind == ColumnKind::Text) {
+        const QString wanted = condition.first.toString();
+        for (int r = 0; r < rows; ++r) {
+            if (m_query->isNull(r, f))
+                continue;
+            const QString text = m_query->value(r, f).toString();
+            bool meets = false;
+            switch (kind) {
+            case FilterKind::Contains: meets = text.contains(wanted, Qt::CaseInsensitive); break;
+            case FilterKind::StartsWith: meets = text.startsWith(wanted, Qt::CaseInsensitive); break;
+            case FilterKind::Equals: meets = text.compare(wanted, Qt::CaseInsensitive) == 0; break;
+            case FilterKind::Blank: meets = text.trimmed().isEmpty(); break;
+            case FilterKind::NotBlank: meets = !text.trimmed().isEmpty(); break;
+            default: break;
+            }
+            result[size_t(r)] = meets ? 1 : 0;
+        }
+        return result;
+    }
+    // Numbers and dates as numbers: a date's day runs from its date number
+    // to the next day's (exclusive); a number equals within its rounding.
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
+    const auto start = [&](const QVariant &v) {
+        return columnKind == ColumnKind::Date ? db::dateNumber(v.toDate()) : v.toDouble() - 1e-9 * std::max(1.0, std::abs(v.toDouble()));
+    };
+    const auto end = [&](const QVariant &v) {
+        return columnKind == ColumnKind::Date ? db::dateNumber(v.toDate().addDays(1)) : v.toDouble() + 1e-9 * std::max(1.0, std::abs(v.toDouble()));
+    };
+    QVariant first = condition.first;
+    QVariant second = condition.second;
+    if (kind == FilterKind::Between && start(second) < start(first))
+        std::swap(first, second);
+    switch (kind) {
+    case FilterKind::Equals: low = start(first); high = end(first); break;
+    case FilterKind::AtLeast: low = start(first); break;
+    case FilterKind::AtMost: high = end(first); break;
+    case FilterKind::Between: low = start(first); high = end(second); break;
+    default: break;
+    }
+    // A date's end is the next day's start, which it does not reach.
+    const bool openEnd = columnKind == ColumnKind::Date;
+    for (int r = 0; r < rows; ++r) {
+        if (m_query->isNull(r, f))
+            continue;
+        bool meets = true;
+        if (kind == FilterKind::Blank) {
+            meets = false;
+        } else if (kind != FilterKind::NotBlank) {
+            const double v = m_query->asFloat(r, f);
+            meets = v >= low && (openEnd ? v < high : v <= high);
+        }
+        result[size_t(r)] = meets ? 1 : 0;
+    }
+    return result;
 }
 
 void GridModel::computePass() { m_pass = passingRows(-1); }
@@ -494,12 +686,13 @@ QStringList GridModel::distinctTexts(int column) const
         return {};
     const int rows = m_query->rowCount();
     const std::vector<unsigned char> pass = passingRows(column);   // the column's own filter lists every value
-    std::vector<QString> ranked;
-    const std::vector<double> keys = sortKeys(column, &ranked);
     QStringList texts;
     if (m_formats[size_t(column)].field >= 0 && !numericType(m_formats[size_t(column)].type)
         && !dateType(m_formats[size_t(column)].type)) {
-        // Texts: the ranks seen, in order.
+        // Texts: the ranks seen, in order (read in place: 200,000 of them).
+        const TextRanks &ranks = textRanks(column);
+        const std::vector<double> &keys = ranks.keys;
+        const std::vector<QString> &ranked = ranks.ranked;
         std::vector<unsigned char> seen(ranked.size(), 0);
         bool null = false;
         for (int r = 0; r < rows; ++r) {
@@ -511,6 +704,7 @@ QStringList GridModel::distinctTexts(int column) const
             else
                 seen[size_t(key)] = 1;
         }
+        texts.reserve(qsizetype(ranked.size()) + 1);
         if (null)
             texts << QString();
         for (size_t i = 0; i < ranked.size(); ++i)
@@ -518,6 +712,7 @@ QStringList GridModel::distinctTexts(int column) const
                 texts << ranked[i];
         return texts;
     }
+    const std::vector<double> keys = sortKeys(column);
     // Numbers and dates: one row per distinct value, formatted in value
     // order; a format that shows several values alike lists them once.
     std::unordered_map<double, int> representative;

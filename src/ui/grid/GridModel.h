@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSet>
 #include <map>
+#include <optional>
 
 namespace orbex::ui {
 
@@ -54,6 +55,7 @@ public:
             m_columns[size_t(column)].width = width;
     }
     int tickColumn() const { return m_tickColumn; }
+    bool isAutomatic() const { return m_autoColumns; }
     bool isNumeric(int column) const;
 
     // --- display order
@@ -61,14 +63,24 @@ public:
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     void setFilter(int column, const QStringList &values);   // empty: no filter on that column
+    // A typed condition on a column (beside its ticked values: a row passes
+    // both); none removes it.
+    void setCondition(int column, const std::optional<FilterCondition> &condition);
+    std::optional<FilterCondition> condition(int column) const;
+    void clearFilter(int column);   // its ticked values and its condition
     void clearFilters();
-    bool hasFilter() const { return !m_filters.empty(); }
+    bool hasFilter() const { return !m_filters.empty() || !m_conditions.empty(); }
     QStringList filterValues(int column) const;
-    bool isFiltered(int column) const { return m_filters.count(column) > 0; }
+    bool isFiltered(int column) const { return m_filters.count(column) > 0 || m_conditions.count(column) > 0; }
     std::vector<int> filteredColumns() const;
-    // The distinct display texts of a column over the rows the other columns'
-    // filters let through, in the column's sort order; an empty text (null)
-    // first.
+    ColumnKind columnKind(int column) const;
+    // A column's filter in words ("Peso entre 10,000 e 20,000"), with its caption.
+    QString describeFilter(int column) const;
+    // An operand as the column shows it (its number pattern, the short date).
+    QString operandText(int column, const QVariant &operand) const;
+    // The distinct display texts of a column over the rows the filters let
+    // through (all but the column's own ticked values), in the column's sort
+    // order; an empty text (null) first.
     QStringList distinctTexts(int column) const;
 
     const std::vector<int> &displayRows() const { return m_display; }
@@ -124,7 +136,15 @@ private:
     void computeFooters();
     void rebuild(bool resort, bool refilter);
     std::vector<double> sortKeys(int column, std::vector<QString> *ranked = nullptr) const;
+    // A text column's rank per query row and its distinct texts in rank order.
+    struct TextRanks {
+        std::vector<double> keys;
+        std::vector<QString> ranked;
+    };
+    TextRanks rankTexts(int field) const;
+    const TextRanks &textRanks(int column) const;   // kept until the column's rows or values change
     std::vector<unsigned char> matches(int column) const;
+    std::vector<unsigned char> meetsCondition(int column) const;
     std::vector<unsigned char> passingRows(int exceptColumn) const;
 
     QPointer<db::Query> m_query;
@@ -141,12 +161,14 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::map<int, QSet<QString>> m_filters;
+    std::map<int, FilterCondition> m_conditions;
 
     std::vector<int> m_sorted;            // every query row, in sort order
     std::vector<unsigned char> m_pass;    // query row -> passes the filters
     std::vector<int> m_display;           // display row -> query row
     std::vector<int> m_displayOf;         // query row -> display row or -1
     std::vector<double> m_footers;        // per column
+    mutable std::map<int, TextRanks> m_textRanks;   // per text column, until its rows or values change
 
     int m_bulk = 0;
     bool m_bulkTicks = false;

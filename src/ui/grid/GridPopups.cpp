@@ -2,12 +2,21 @@
 
 #include "ui/grid/DataGrid.h"
 
+#include "ui/DateFormat.h"
+
 #include <QAbstractListModel>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
 namespace orbex::ui {
@@ -20,12 +29,20 @@ public:
     {
         beginResetModel();
         m_texts = texts;
-        m_checked.assign(size_t(texts.size()) + 1, 0);
-        const QSet<QString> chosen(selected.begin(), selected.end());
-        for (qsizetype i = 0; i < texts.size(); ++i)
-            m_checked[size_t(i) + 1] = chosen.contains(texts[i]) ? 1 : 0;
-        m_checked[0] = selected.isEmpty() ? 1 : 0;
+        check(selected);
         endResetModel();
+    }
+
+    // Ticks exactly `selected`; "(Todos)" when none.
+    void check(const QStringList &selected)
+    {
+        m_checked.assign(size_t(m_texts.size()) + 1, 0);
+        const QSet<QString> chosen(selected.begin(), selected.end());
+        for (qsizetype i = 0; i < m_texts.size(); ++i)
+            m_checked[size_t(i) + 1] = chosen.contains(m_texts[i]) ? 1 : 0;
+        m_checked[0] = selected.isEmpty() ? 1 : 0;
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1));
     }
 
     // The values to filter on after toggling a row; empty: no filter.
@@ -45,6 +62,16 @@ public:
         return values;
     }
 
+    // The value of a row (0 is "(Todos)"), and the text the list shows for it.
+    const QString &value(int row) const { return m_texts[row - 1]; }
+    QString shownText(int row) const
+    {
+        if (row == 0)
+            return GridFilterPopup::allText();
+        const QString &text = m_texts[row - 1];
+        return text.isEmpty() ? GridFilterPopup::emptyText() : text;
+    }
+
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_checked.size()); }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -52,12 +79,8 @@ public:
         const int row = index.row();
         if (row < 0 || size_t(row) >= m_checked.size())
             return {};
-        if (role == Qt::DisplayRole) {
-            if (row == 0)
-                return GridFilterPopup::allText();
-            const QString &text = m_texts[row - 1];
-            return text.isEmpty() ? GridFilterPopup::emptyText() : text;
-        }
+        if (role == Qt::DisplayRole)
+            return shownText(row);
         if (role == Qt::CheckStateRole)
             return m_checked[size_t(row)] ? Qt::Checked : Qt::Unchecked;
         return {};
@@ -68,29 +91,63 @@ private:
     std::vector<unsigned char> m_checked;   // [0] is "(Todos)"
 };
 
-GridFilterPopup::GridFilterPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
-{
-    setObjectName(QStringLiteral("filterPopup"));
-    setFrameShape(QFrame::StyledPanel);
-    m_model = new FilterListModel(this);
-    m_list = new QListView(this);
-    m_list->setObjectName(QStringLiteral("filterList"));
-    m_list->setUniformItemSizes(true);   // long lists (200,000 labels) scroll without measuring each
-    m_list->setModel(m_model);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->installEventFilter(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(m_list);
-    // A click anywhere on an entry toggles it (the entries are not
-    // user-checkable, so the box does not toggle it a second time).
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { toggle(index.row()); });
-}
+// The texts containing the typed text; "(Todos)" always stays first.
+class FilterSearchProxy : public QSortFilterProxyModel {
+public:
+    FilterSearchProxy(FilterListModel *source, QObject *parent) : QSortFilterProxyModel(parent), m_source(source)
+    {
+        setSourceModel(source);
+    }
+    void setText(const QString &text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        invalidateRowsFilter();
+    }
 
-QString GridFilterPopup::allText() { return QStringLiteral("(Todos)"); }
-QString GridFilterPopup::emptyText() { return QStringLiteral("(Vazios)"); }
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &) const override
+    {
+        return row == 0 || m_text.isEmpty() || m_source->shownText(row).contains(m_text, Qt::CaseInsensitive);
+    }
+
+private:
+    FilterListModel *m_source;
+    QString m_text;
+};
 
 namespace {
+
+QString conditionName(FilterKind kind, ColumnKind column)
+{
+    const bool date = column == ColumnKind::Date;
+    switch (kind) {
+    case FilterKind::Contains: return QStringLiteral("Contém");
+    case FilterKind::StartsWith: return QStringLiteral("Começa com");
+    case FilterKind::Equals: return QStringLiteral("Igual a");
+    case FilterKind::AtLeast: return date ? QStringLiteral("A partir de") : QStringLiteral("Maior ou igual a");
+    case FilterKind::AtMost: return date ? QStringLiteral("Até") : QStringLiteral("Menor ou igual a");
+    case FilterKind::Between: return QStringLiteral("Entre");
+    case FilterKind::Blank: return QStringLiteral("Vazio");
+    case FilterKind::NotBlank: return QStringLiteral("Não vazio");
+    }
+    return {};
+}
+
+std::vector<FilterKind> conditionsOf(ColumnKind column)
+{
+    if (column == ColumnKind::Text)
+        return {FilterKind::Contains, FilterKind::StartsWith, FilterKind::Equals, FilterKind::Blank, FilterKind::NotBlank};
+    return {FilterKind::Equals, FilterKind::AtLeast, FilterKind::AtMost, FilterKind::Between, FilterKind::Blank,
+            FilterKind::NotBlank};
+}
+
+int operandCount(FilterKind kind)
+{
+    return kind == FilterKind::Between ? 2 : kind == FilterKind::Blank || kind == FilterKind::NotBlank ? 0 : 1;
+}
+
 // Keeps a popup of that size on its screen.
 QPoint onScreen(const QWidget *popup, QPoint pos)
 {
@@ -101,36 +158,220 @@ QPoint onScreen(const QWidget *popup, QPoint pos)
     }
     return pos;
 }
+
 } // namespace
 
-void GridFilterPopup::open(int column, const QStringList &texts, const QStringList &selected, const QPoint &globalPos)
+GridFilterPopup::GridFilterPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
+{
+    setObjectName(QStringLiteral("filterPopup"));
+    setFrameShape(QFrame::StyledPanel);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("filterSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Pesquisar"));
+    m_search->setClearButtonEnabled(true);
+    m_search->installEventFilter(this);
+    m_condition = new QComboBox(this);
+    m_condition->setObjectName(QStringLiteral("filterCondition"));
+    m_first = new QLineEdit(this);
+    m_first->setObjectName(QStringLiteral("filterOperand"));
+    m_second = new QLineEdit(this);
+    m_second->setObjectName(QStringLiteral("filterOperand2"));
+    auto *apply = new QPushButton(QStringLiteral("Aplicar"), this);
+    apply->setObjectName(QStringLiteral("filterApply"));
+    apply->setAutoDefault(false);
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("filterError"));
+    m_error->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_error->hide();
+    m_model = new FilterListModel(this);
+    m_proxy = new FilterSearchProxy(m_model, this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("filterList"));
+    m_list->setUniformItemSizes(true);   // long lists (200,000 labels) scroll without measuring each
+    m_list->setModel(m_proxy);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->installEventFilter(this);
+
+    auto *conditionRow = new QHBoxLayout;
+    conditionRow->setSpacing(3);
+    conditionRow->addWidget(m_condition, 2);
+    conditionRow->addWidget(m_first, 2);
+    conditionRow->addWidget(m_second, 2);
+    conditionRow->addWidget(apply);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(3);
+    layout->addWidget(m_search);
+    layout->addLayout(conditionRow);
+    layout->addWidget(m_error);
+    layout->addWidget(m_list, 1);
+    // A click anywhere on an entry toggles it (the entries are not
+    // user-checkable, so the box does not toggle it a second time).
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { toggle(index.row()); });
+    connect(m_search, &QLineEdit::textChanged, this, &GridFilterPopup::search);
+    connect(m_condition, &QComboBox::currentIndexChanged, this, &GridFilterPopup::showOperands);
+    connect(apply, &QPushButton::clicked, this, &GridFilterPopup::applyCondition);
+    for (QLineEdit *operand : {m_first, m_second})
+        connect(operand, &QLineEdit::returnPressed, this, &GridFilterPopup::applyCondition);
+}
+
+QString GridFilterPopup::allText() { return QStringLiteral("(Todos)"); }
+QString GridFilterPopup::emptyText() { return QStringLiteral("(Vazios)"); }
+
+void GridFilterPopup::open(int column, ColumnKind kind, const QStringList &texts, const QStringList &selected,
+                           const std::optional<FilterCondition> &condition, const QPoint &globalPos)
 {
     m_column = column;
+    m_kind = kind;
+    {
+        const QSignalBlocker quiet(m_search);
+        m_search->clear();
+    }
+    m_proxy->setText({});
     m_model->fill(texts, selected);
+    fillConditions(kind);
+    m_first->clear();
+    m_second->clear();
+    if (condition) {
+        m_condition->setCurrentIndex(m_condition->findData(int(condition->kind)));
+        m_first->setText(condition->first.isValid() ? operandEditText(condition->first) : QString());
+        m_second->setText(condition->second.isValid() ? operandEditText(condition->second) : QString());
+    }
+    m_error->hide();
+    showOperands();
     // Measured on the first entries only: a list may hold 200,000 texts.
     int widest = fontMetrics().horizontalAdvance(allText());
     for (qsizetype i = 0; i < std::min<qsizetype>(texts.size(), 200); ++i)
         widest = std::max(widest, fontMetrics().horizontalAdvance(texts[i]));
     const int rowHeight = std::max(m_list->sizeHintForRow(0), fontMetrics().height() + 4);
-    const int rows = std::min(int(texts.size()) + 1, 16);
-    resize(std::clamp(widest + 60, 180, 400), rows * rowHeight + 6);
+    const int rows = std::clamp(int(texts.size()) + 1, 4, 16);
+    const int above = m_search->sizeHint().height() + m_condition->sizeHint().height() + 12;
+    resize(std::clamp(widest + 60, 340, 460), above + rows * rowHeight + 6);
     move(onScreen(this, globalPos));
     show();
-    m_list->setFocus();
-    m_list->setCurrentIndex(m_model->index(0));
+    m_search->setFocus();
+    m_list->setCurrentIndex(m_proxy->index(0, 0));
+}
+
+// An operand as it is typed: numbers in the module's notation, dates in its short format.
+QString GridFilterPopup::operandEditText(const QVariant &operand) const
+{
+    if (m_kind == ColumnKind::Number)
+        return QLocale().toString(operand.toDouble(), 'f', QLocale::FloatingPointShortest);
+    if (m_kind == ColumnKind::Date)
+        return operand.toDate().toString(shortDateFormat());
+    return operand.toString();
+}
+
+void GridFilterPopup::fillConditions(ColumnKind kind)
+{
+    const QSignalBlocker quiet(m_condition);
+    m_condition->clear();
+    for (FilterKind k : conditionsOf(kind))
+        m_condition->addItem(conditionName(k, kind), int(k));
+    m_condition->setCurrentIndex(0);
+    const QString hint = kind == ColumnKind::Date ? shortDateFormat().toLower().replace(QLatin1Char('y'), QLatin1Char('a'))
+                                                  : QString();
+    m_first->setPlaceholderText(hint);
+    m_second->setPlaceholderText(hint);
+}
+
+void GridFilterPopup::showOperands()
+{
+    const int count = operandCount(FilterKind(m_condition->currentData().toInt()));
+    m_first->setVisible(count >= 1);
+    m_second->setVisible(count >= 2);
 }
 
 void GridFilterPopup::toggle(int row)
 {
-    emit filterChosen(m_column, m_model->toggle(row));
+    emit filterChosen(m_column, m_model->toggle(m_proxy->mapToSource(m_proxy->index(row, 0)).row()));
+}
+
+void GridFilterPopup::search(const QString &text)
+{
+    m_proxy->setText(text.trimmed());
+    m_list->setCurrentIndex(m_proxy->index(0, 0));
+}
+
+// Filters on every value the search box leaves in the list.
+void GridFilterPopup::chooseShown()
+{
+    QStringList values;
+    for (int row = 1; row < m_proxy->rowCount(); ++row)
+        values << m_model->value(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+    if (values.isEmpty())
+        return;
+    m_model->check(values);
+    emit filterChosen(m_column, values);
+}
+
+std::optional<QVariant> GridFilterPopup::readOperand(QLineEdit *edit)
+{
+    const QString text = edit->text().trimmed();
+    if (m_kind == ColumnKind::Text) {
+        if (!text.isEmpty())
+            return QVariant(text);
+        m_error->setText(QStringLiteral("Informe o texto."));
+    } else if (m_kind == ColumnKind::Number) {
+        bool ok = false;
+        double value = QLocale().toDouble(text, &ok);
+        if (!ok)
+            value = QLocale::c().toDouble(text, &ok);
+        if (ok)
+            return QVariant(value);
+        m_error->setText(QStringLiteral("Número inválido."));
+    } else {
+        QDate date = QDate::fromString(text, shortDateFormat());
+        if (!date.isValid())
+            date = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
+        if (date.isValid())
+            return QVariant(date);
+        m_error->setText(QStringLiteral("Data inválida."));
+    }
+    m_error->show();
+    edit->setFocus();
+    edit->selectAll();
+    return std::nullopt;
+}
+
+bool GridFilterPopup::applyCondition()
+{
+    FilterCondition condition;
+    condition.kind = FilterKind(m_condition->currentData().toInt());
+    const int count = operandCount(condition.kind);
+    if (count >= 1) {
+        const auto first = readOperand(m_first);
+        if (!first)
+            return false;
+        condition.first = *first;
+    }
+    if (count >= 2) {
+        const auto second = readOperand(m_second);
+        if (!second)
+            return false;
+        condition.second = *second;
+    }
+    m_error->hide();
+    emit conditionChosen(m_column, condition);
+    return true;
 }
 
 bool GridFilterPopup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == m_list && (key == Qt::Key_Space || enter)) {
             toggle(m_list->currentIndex().row());
+            return true;
+        }
+        if (watched == m_search && enter) {
+            chooseShown();
+            return true;
+        }
+        if (watched == m_search && key == Qt::Key_Down) {
+            m_list->setFocus();
             return true;
         }
     }

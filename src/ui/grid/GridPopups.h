@@ -3,9 +3,15 @@
 // The grid's two small windows: the drop-down list of a column filter and
 // the column chooser. Internal to the grid.
 
+#include "ui/grid/DataGrid.h"
+
 #include <QDialog>
 #include <QFrame>
+#include <optional>
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QListView;
 class QListWidget;
 class QPlainTextEdit;
@@ -13,11 +19,19 @@ class QPlainTextEdit;
 namespace orbex::ui {
 
 class FilterListModel;
-struct GridColumn;
+class FilterSearchProxy;
 
-// "(Todos)" and the column's distinct texts, checkable. Each change applies
-// at once: ticking texts filters on them, ticking "(Todos)" or unticking the
-// last text removes the filter.
+// A column's filter drop-down:
+// - a search box that narrows the value list as one types (Enter filters on
+//   every value it leaves);
+// - a condition by the column's kind (texts: contains, starts with, equals;
+//   numbers and dates: equal, at least, at most, between; any: blank, not
+//   blank) with its operands, applied by "Aplicar" or Enter;
+// - "(Todos)" and the column's distinct texts, checkable. Each change
+//   applies at once: ticking texts filters on them, ticking "(Todos)" or
+//   unticking the last text removes the ticked-value filter.
+// The list is a view over a model of the texts: 200,000 values cost no
+// widget each, and the search box filters them through a proxy.
 class GridFilterPopup : public QFrame {
     Q_OBJECT
 public:
@@ -25,21 +39,42 @@ public:
     static QString allText();     // "(Todos)"
     static QString emptyText();   // "(Vazios)": an empty cell
 
-    void open(int column, const QStringList &texts, const QStringList &selected, const QPoint &globalPos);
+    void open(int column, ColumnKind kind, const QStringList &texts, const QStringList &selected,
+              const std::optional<FilterCondition> &condition, const QPoint &globalPos);
     int column() const { return m_column; }
     QListView *list() const { return m_list; }
-    // Toggles one entry of the list (0 is "(Todos)").
+    QLineEdit *searchBox() const { return m_search; }
+    // Toggles one entry of the list as it shows now (0 is "(Todos)").
     void toggle(int row);
+    // Narrows the list to the texts containing `text` (case aside).
+    void search(const QString &text);
+    // Applies the condition the fields show; a wrong operand is said in the
+    // drop-down, which stays open. False then.
+    bool applyCondition();
 
 signals:
     void filterChosen(int column, const QStringList &values);
+    void conditionChosen(int column, const std::optional<FilterCondition> &condition);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fillConditions(ColumnKind kind);
+    void showOperands();
+    std::optional<QVariant> readOperand(QLineEdit *edit);
+    QString operandEditText(const QVariant &operand) const;
+    void chooseShown();
+
+    QLineEdit *m_search;
+    QComboBox *m_condition;
+    QLineEdit *m_first;
+    QLineEdit *m_second;
+    QLabel *m_error;
     QListView *m_list;
     FilterListModel *m_model;
+    FilterSearchProxy *m_proxy;
+    ColumnKind m_kind = ColumnKind::Text;
     int m_column = -1;
 };
 

@@ -1,3 +1,4 @@
+#include "GridTable.h"
 #include "support/Engines.h"
 #include "support/Screenshots.h"
 #include "ui/grid/DataGrid.h"
@@ -49,20 +50,14 @@ std::vector<GridColumn> declaredColumns()
     };
 }
 
-class DataGridTest : public orbex::test::EngineTest {
+class DataGridTest : public orbex::test::GridTableTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        GridTableTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        scratch = std::make_unique<orbex::test::ScratchDatabase>(engine());
-        db = scratch->connect();
-        db->executeDirect(QString::fromUtf8(CreateTable));
-        for (const char *row : Rows)
-            db->executeDirect(QString::fromUtf8(row));
-        query = std::make_unique<Query>(db.get());
-        query->setText(QStringLiteral("SELECT MARCA, ID, NOME, PESO, DATA FROM ITEM ORDER BY ID"));
+        fillTable(CreateTable, Rows, QStringLiteral("SELECT MARCA, ID, NOME, PESO, DATA FROM ITEM ORDER BY ID"));
         grid = std::make_unique<DataGrid>();
         grid->resize(700, 300);
     }
@@ -70,9 +65,7 @@ protected:
     void TearDown() override
     {
         grid.reset();
-        query.reset();
-        db.reset();
-        scratch.reset();
+        GridTableTest::TearDown();
     }
 
     // The declared columns over the open query, on screen.
@@ -109,9 +102,6 @@ protected:
         return QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2);
     }
 
-    std::unique_ptr<orbex::test::ScratchDatabase> scratch;
-    std::unique_ptr<orbex::db::Database> db;
-    std::unique_ptr<Query> query;
     std::unique_ptr<DataGrid> grid;
 };
 
