@@ -466,6 +466,24 @@ const GridModel::TextRanks &GridModel::textRanks(int column) const
     return cached;
 }
 
+namespace {
+
+// Whether the workstation's collation orders the text as its characters are
+// written: digits, capital letters A to Z and spaces only - all of them apart
+// at the collation's first level and in the same order as their codes, so no
+// accent, case or punctuation rule can reorder such texts.
+bool collatesAsWritten(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || u == u' '))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 GridModel::TextRanks GridModel::rankTexts(int f) const
 {
     const int rows = m_query->rowCount();
@@ -486,18 +504,24 @@ GridModel::TextRanks GridModel::rankTexts(int f) const
         }
         idOf[size_t(r)] = *found;
     }
-    QCollator collator{QLocale()};
-    std::vector<QCollatorSortKey> collated;
-    collated.reserve(distinct.size());
-    for (const QString &text : distinct)
-        collated.push_back(collator.sortKey(text));
     std::vector<int> order(distinct.size());
     std::iota(order.begin(), order.end(), 0);
-    // Texts the collation finds equal still differ: the plain order decides.
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = collated[size_t(a)].compare(collated[size_t(b)]);
-        return c != 0 ? c < 0 : distinct[size_t(a)] < distinct[size_t(b)];
-    });
+    if (std::all_of(distinct.begin(), distinct.end(), collatesAsWritten)) {
+        // Codes, box and document numbers: the plain order is the collation's,
+        // at a fraction of its cost.
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return distinct[size_t(a)] < distinct[size_t(b)]; });
+    } else {
+        QCollator collator{QLocale()};
+        std::vector<QCollatorSortKey> collated;
+        collated.reserve(distinct.size());
+        for (const QString &text : distinct)
+            collated.push_back(collator.sortKey(text));
+        // Texts the collation finds equal still differ: the plain order decides.
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const int c = collated[size_t(a)].compare(collated[size_t(b)]);
+            return c != 0 ? c < 0 : distinct[size_t(a)] < distinct[size_t(b)];
+        });
+    }
     std::vector<double> rank(distinct.size());
     for (size_t i = 0; i < order.size(); ++i)
         rank[size_t(order[i])] = double(i);

@@ -7,6 +7,7 @@
 #include "db/Query.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
@@ -308,6 +309,34 @@ TEST_P(DataGridTest, TitleClicksSortByTypedValueAscendingThenDescending)
     ASSERT_EQ(titles.count(), 1);
     EXPECT_EQ(titles.at(0).at(0).toInt(), grid->columnIndex("PESO"));
     EXPECT_EQ(rows(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// Codes and numbers kept as text (box numbers, documents) sort as the
+// workstation's collation orders them, digits, capitals and spaces mixed.
+TEST_P(DataGridTest, CodesKeptAsTextSortAsTheCollationOrdersThem)
+{
+    const QStringList codes{"CX10", "CX9", "CX 9", "CX1", "1CX", "10", "9", " 9", "AB", "A B", "ZZ", "A", "A0", "AA"};
+    static const char *const none[] = {"SELECT 1"};
+    fillTable("CREATE TABLE CODIGOS (ID INTEGER, CODIGO VARCHAR(20))", none,
+              QStringLiteral("SELECT ID, CODIGO FROM CODIGOS ORDER BY ID"));
+    for (int i = 0; i < codes.size(); ++i)
+        db->executeDirect(QStringLiteral("INSERT INTO CODIGOS VALUES (%1, '%2')").arg(i).arg(codes[i]));
+    grid->setQuery(query.get());
+    query->open();
+    show();
+
+    QStringList expected = codes;
+    QCollator collator{QLocale()};
+    std::sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
+        const int c = collator.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    const int column = grid->columnIndex(QStringLiteral("CODIGO"));
+    QTest::mouseClick(grid->view()->horizontalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(column));
+    QStringList shown;
+    for (int row : rows())
+        shown << grid->displayText(row, column);
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_P(DataGridTest, CurrentRowAndQueryCursorFollowEachOther)
