@@ -177,10 +177,10 @@ void TF_ConsultaEtiqueta::FormShow()
         u.cbCodBarManual->setEnabled(false);
         u.btnLocalizar->hide();
         // The quality window hands over the label number itself, not a
-        // reading: it is looked up as it stands.
+        // reading: it is looked up as it stands, not cut by a layout.
         m_dadosEntrada = aparaLeitura(u.edtCodBar->text());
         if (!m_dadosEntrada.isEmpty())
-            abreEtiqueta(m_dadosEntrada);
+            buscaEtiqueta(m_dadosEntrada);
     } else {
         devices::CarregarParametrizacaoPeriferico(EmpresaAtual(), NomeTerminal(), m_parametroPeriferico);
         if (m_parametroPeriferico.TipoLeitor != QLatin1String("S")) {
@@ -335,8 +335,14 @@ void TF_ConsultaEtiqueta::localizarEtiqueta()
         mensagem(QStringLiteral("Código de barra inválido !"));
         return;
     }
-    u.edtCodBar->setText(m_numeroCaixa);
-    abreEtiqueta(m_numeroCaixa.trimmed());
+    buscaEtiqueta(m_numeroCaixa);
+}
+
+void TF_ConsultaEtiqueta::buscaEtiqueta(const QString &numeroCaixa)
+{
+    Ui::TF_ConsultaEtiqueta &u = *m_ui;
+    u.edtCodBar->setText(numeroCaixa);
+    abreEtiqueta(numeroCaixa.trimmed());
     if (m_loteEntrada->isEmpty()) {
         u.edtCodBar->clear();
         // A reading that arrives while the message is on screen adds no second one.

@@ -66,6 +66,9 @@ private:
     // Steps.
     void carregarParametroCodigoBarras(int comprimento, const QString &campo);
     void localizarEtiqueta();
+    // The label number into the field and looked up: the OK sound, or the
+    // field emptied and "Caixa não localizada !".
+    void buscaEtiqueta(const QString &numeroCaixa);
     void abreEtiqueta(const QString &numeroCaixa);
     void tocarSomOK();
     void pausarLeitor();

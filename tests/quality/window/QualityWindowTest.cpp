@@ -71,8 +71,8 @@ TEST_P(QualityWindow, OpensOnTheLabelsTabWithTheCompanysReturnSwitch)
         EXPECT_EQ(text("lblMostrarMenosMais"), QStringLiteral("Mostar Mais"));
         EXPECT_FALSE(w("pnlFiltros2")->isVisible());
         EXPECT_FALSE(w("pnlFiltrosRastreioOrigem")->isVisible());
-        EXPECT_FALSE(w("B_ConsultaEtiqueta")->isVisible());
-        for (const char *name : {"B_Bloquear", "B_Desbloquear", "Spb_DetalhesBloqueio", "edtEtiqueta",
+        EXPECT_TRUE(w("B_ConsultaEtiqueta")->isVisible());
+        for (const char *name : {"B_Bloquear", "B_Desbloquear", "B_ConsultaEtiqueta", "Spb_DetalhesBloqueio", "edtEtiqueta",
                                  "edtDataProducaoIni", "edtDataBloqueioFim"})
             EXPECT_FALSE(w(name)->isEnabled()) << name;
         EXPECT_EQ(text("Lbl_QtdeSelecionado"), QStringLiteral("0,00"));
