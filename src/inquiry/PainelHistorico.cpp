@@ -69,9 +69,11 @@ void PainelHistorico::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->fillRect(sequencia, kSequencia);
     painter->setPen(Qt::white);
     painter->drawText(sequencia, Qt::AlignCenter, texto(ModeloHistorico::Sequencia));
-    const QRect data(sequencia.right() + 8, barra.top(), 170, barra.height());
-    painter->drawText(data, Qt::AlignVCenter | Qt::AlignLeft, texto(ModeloHistorico::DataOperacao));
-    const QRect operacao(data.right() + 4, barra.top(), barra.right() - data.right() - 8, barra.height());
+    const QString quando = texto(ModeloHistorico::DataOperacao);
+    const QRect data(sequencia.right() + 8, barra.top(), painter->fontMetrics().horizontalAdvance(quando) + 4,
+                     barra.height());
+    painter->drawText(data, Qt::AlignVCenter | Qt::AlignLeft, quando);
+    const QRect operacao(data.right() + 12, barra.top(), barra.right() - data.right() - 16, barra.height());
     painter->drawText(operacao, Qt::AlignVCenter | Qt::AlignLeft,
                       painter->fontMetrics().elidedText(texto(ModeloHistorico::Operacao), Qt::ElideRight,
                                                         operacao.width()));

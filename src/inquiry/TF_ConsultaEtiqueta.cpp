@@ -60,7 +60,12 @@ QString textoDoCampo(const db::Query &query, const char *campo, const QString &m
     case db::FieldType::Integer:
         if (!mascara.isEmpty())
             return ui::formatNumber(query.asFloat(0, coluna), mascara);
-        return QLocale().toString(query.asFloat(0, coluna), 'f', QLocale::FloatingPointShortest);
+        // Codes and counts as they are: no thousands separators.
+        {
+            QLocale local;
+            local.setNumberOptions(QLocale::OmitGroupSeparator);
+            return local.toString(query.asFloat(0, coluna), 'f', QLocale::FloatingPointShortest);
+        }
     default:
         return valor.toString();
     }
