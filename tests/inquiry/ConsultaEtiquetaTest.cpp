@@ -11,12 +11,19 @@
 #include "inquiry/TF_ConsultaEtiquetaEnderecamento.h"
 #include "inquiry/TF_ImpressaoEtiquetasMensagem.h"
 #include "quality/window/QualityWindow.h"
+#include "server/SeedTerminais.h"
 #include "support/Screenshots.h"
 #include "support/SoundDouble.h"
 
 #include <QAbstractItemView>
 #include <QTableView>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -651,6 +658,98 @@ TEST_P(Inquiry, ALongHistoryScreenshot)
 }
 
 QC_INSTANTIATE_ENGINES(Inquiry);
+
+// --------------------------------------------------------------- serial reader
+
+
+// The window on the demo's serial terminal EXPEDICAO01, its PORT.INI in the
+// working directory naming one end of a socat pseudo-terminal pair; the test
+// writes readings into the other end.
+class SerialInquiry : public Inquiry {
+protected:
+    void SetUp() override
+    {
+        Inquiry::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        server::seeding::writeTerminals(testDb());
+        qputenv("ClientName", QByteArrayLiteral("EXPEDICAO01"));
+        m_cwd = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        layouts(false);
+    }
+    void TearDown() override
+    {
+        if (m_socat.state() != QProcess::NotRunning) {
+            m_socat.kill();
+            m_socat.waitForFinished();
+        }
+        if (!m_cwd.isEmpty())
+            QDir::setCurrent(m_cwd);
+        Inquiry::TearDown();
+    }
+    void portIni(const QString &porta)
+    {
+        QFile ini(m_dir.filePath(QStringLiteral("PORT.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[ComPort2]\r\nPort=" + porta.toLocal8Bit() + "\r\nBaudRate=9600\r\nFlowControl=None\r\n");
+    }
+    // The pair: the reader's end (returned) and the scanner's, opened for writing.
+    QString pty()
+    {
+        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+        EXPECT_FALSE(socat.isEmpty()) << "socat is one of the dev script's packages";
+        const QString porta = m_dir.filePath(QStringLiteral("leitor")), scanner = m_dir.filePath(QStringLiteral("scanner"));
+        m_socat.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + porta, QStringLiteral("pty,raw,echo=0,link=") + scanner});
+        EXPECT_TRUE(m_socat.waitForStarted());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(porta) && QFileInfo::exists(scanner); }, 20000));
+        m_scanner.setFileName(scanner);
+        EXPECT_TRUE(m_scanner.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        return porta;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_cwd;
+    QProcess m_socat;
+    QFile m_scanner;
+};
+
+TEST_P(SerialInquiry, AScanFillsTheWindow)
+{
+    caixas->produzida(QStringLiteral("1234567890"));
+    portIni(pty());
+    TF_ConsultaEtiqueta janela;
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    auto *manual = janela.findChild<QCheckBox *>(QStringLiteral("cbCodBarManual"));
+    EXPECT_TRUE(manual->isEnabled());
+    EXPECT_FALSE(manual->isChecked());
+    EXPECT_FALSE(janela.findChild<QLineEdit *>(QStringLiteral("edtCodBar"))->isEnabled());
+    const QByteArray leitura = "01001012345011226021234567890004225123112345\r\n";
+    ASSERT_EQ(m_scanner.write(leitura), leitura.size());
+    QTRY_COMPARE_WITH_TIMEOUT(janela.Q_LoteEntrada().rowCount(), 1, 10000);
+    EXPECT_EQ(janela.findChild<QLineEdit *>(QStringLiteral("edtCodBar"))->text(), QStringLiteral("1234567890"));
+    EXPECT_EQ(texto(janela, "txtProduto"), QStringLiteral("1001 - PICANHA BOVINA"));
+    janela.close();
+}
+
+TEST_P(SerialInquiry, APortThatDoesNotOpenIsToldAndTypingStaysPossible)
+{
+    portIni(QStringLiteral("/nonexistent/ttyLEITOR"));
+    TF_ConsultaEtiqueta janela;
+    const QStringList vistas = mensagens([&] {
+        janela.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    });
+    EXPECT_EQ(vistas, QStringList{QStringLiteral("Não foi possível iniciar o leitor na porta: /nonexistent/ttyLEITOR")});
+    auto *manual = janela.findChild<QCheckBox *>(QStringLiteral("cbCodBarManual"));
+    ASSERT_TRUE(manual->isEnabled());
+    QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(5, manual->height() / 2));
+    EXPECT_TRUE(janela.findChild<QLineEdit *>(QStringLiteral("edtCodBar"))->isEnabled());
+    janela.close();
+}
+
+QC_INSTANTIATE_ENGINES(SerialInquiry);
 
 } // namespace
 } // namespace orbex::test
