@@ -336,7 +336,11 @@ void TF_ConsultaEtiqueta::localizarEtiqueta()
     // The label number: `quantidade` characters from `inicio` (from 1).
     const qint64 desde = std::max<qint64>(inicio, 1) - 1;
     m_numeroCaixa = quantidade > 0 && desde < comprimento ? m_dadosEntrada.mid(desde, quantidade) : QString();
-    if (quantidade < 0 || m_numeroCaixa.size() < quantidade) {
+    // A reading with control characters inside (line noise on the serial
+    // line) is no barcode: nothing of it is looked up.
+    const bool ruido = std::any_of(m_dadosEntrada.cbegin(), m_dadosEntrada.cend(),
+                                   [](QChar c) { return c.unicode() < ' ' || c.unicode() == 0x7f; });
+    if (ruido || quantidade < 0 || m_numeroCaixa.size() < quantidade) {
         mensagem(QStringLiteral("Código de barra inválido !"));
         return;
     }

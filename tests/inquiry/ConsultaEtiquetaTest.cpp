@@ -494,6 +494,12 @@ TEST_P(Inquiry, EachFailureHasItsMessage)
     EXPECT_EQ(mensagens([&] { janela.ComDataPacket2Packet(QString(19, u'0') + QStringLiteral("123456")); }),
               QStringList{QStringLiteral("Código de barra inválido !")});
     EXPECT_FALSE(janela.Q_LoteEntrada().isOpen());
+    // Line noise inside a reading of a known length: invalid, nothing looked up.
+    QString ruido = QString(19, u'0') + QStringLiteral("1234567890") + QString(15, u'0');
+    ruido[25] = QChar(0x01);
+    EXPECT_EQ(mensagens([&] { janela.ComDataPacket2Packet(ruido); }),
+              QStringList{QStringLiteral("Código de barra inválido !")});
+    EXPECT_FALSE(janela.Q_LoteEntrada().isOpen());
     janela.close();
 }
 
@@ -522,7 +528,7 @@ TEST_P(Inquiry, AddressingWithItsFallBacksAndWithoutRows)
                                 linha(q, 2, "DESCRICAO_ENDERECO")};
     EXPECT_EQ(camaras, (QStringList{"CAMARA CONGELADOS", "CAMARA CONGELADOS", "CAMARA CONGELADOS"}));
     EXPECT_EQ(enderecos, (QStringList{"RUA 02 NIVEL 01", "RUA 02 NIVEL 01", "RUA 01 NIVEL 01"}));
-    saveScreenshot(&enderecamento, QStringLiteral("inquiry-addressing"));
+    saveScreenshot(&enderecamento, QStringLiteral("TF_ConsultaEtiquetaEnderecamento"));
 
     // Through the inquiry's address link: the window, or the message when the box has no movements.
     const auto clica = [&](qint64 label) {
@@ -626,7 +632,7 @@ TEST_P(Inquiry, EachTraceabilityOrigin)
                                   linha(q, row, "PROCEDENCIA"), QString::number(q.asFloat(row, 3))});
             EXPECT_EQ(vistas, caso.linhas);
             if (caso.label == semOsso)
-                saveScreenshot(janela, QStringLiteral("inquiry-traceability"));
+                saveScreenshot(janela, QStringLiteral("TF_ConsultaEtiquetaDetalhe"));
             janela->reject();
         });
         inquiry::TF_ConsultaEtiquetaDetalhe janela;
@@ -653,7 +659,7 @@ TEST_P(Inquiry, ALongHistoryScreenshot)
         EXPECT_EQ(janela.Q_Operacoes().rowCount(), 301);
         auto *lista = janela.findChild<QListView *>(QStringLiteral("ctrlgrdOperacao"));
         EXPECT_EQ(lista->model()->rowCount(), 301);
-        saveScreenshot(&janela, QStringLiteral("inquiry-long-history"));
+        saveScreenshot(&janela, QStringLiteral("TF_ConsultaEtiqueta"));
     });
 }
 
