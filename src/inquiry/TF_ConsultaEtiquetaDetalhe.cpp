@@ -25,8 +25,8 @@ TF_ConsultaEtiquetaDetalhe::TF_ConsultaEtiquetaDetalhe(QWidget *parent)
     m_query->declareField(QStringLiteral("PESO"), db::FieldType::Float);
     montaListaConsulta(*m_ui->cxGridPrincipal, m_query,
                        {{"Data Abate", "DATA_ABATE", 105},
-                        {"Lote/Recepção", "LOTE_RECEPCAO", 118},
-                        {"Procedência", "PROCEDENCIA", 231},
+                        {"Lote/Recepção", "LOTE_RECEPCAO", 128},
+                        {"Procedência", "PROCEDENCIA", 221},
                         {"Peso", "PESO", 82, "##,###,##0.000"}});
 }
 
