@@ -59,6 +59,9 @@ public:
     // The toolbar's "&Bloquear" and "&Desbloquear" on the tab's ticked rows.
     virtual void Bloquear() {}
     virtual void Desbloquear() {}
+    // The toolbar's "&Consulta Etiqueta" (and a double click on a row): the
+    // label inquiry for the current row, where the tab lists labels.
+    virtual void ConsultaEtiqueta() {}
 
 signals:
     void botoesAlterados(const orbex::quality::EstadoBotoes &estado);

@@ -3,6 +3,7 @@
 #include "data/SqlResource.h"
 #include "data/U_ORBEX.h"
 #include "db/Query.h"
+#include "inquiry/TF_ConsultaEtiqueta.h"
 #include "lookup/fields/CodeField.h"
 #include "lookup/fields/LookupFields.h"
 #include "quality/data/BloqueioLoteEntrada.h"
@@ -81,7 +82,8 @@ AbaEtiquetas::AbaEtiquetas(QWidget *parent) : AbaControleQualidade(parent), m_ui
     connect(u.b_DesmarcarTodos, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Marcar(false); }));
     connect(u.b_InverterSelecao, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Inverter(); }));
     connect(u.Spb_ExportaExcel, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Exportar(); }));
-    // A double click on a label row joins B_ConsultaEtiqueta once the label inquiry window exists.
+    connect(u.cxGridLoteEntrada, &ui::DataGrid::rowDoubleClicked, this,
+            ui::guarded(this, [this](int) { ConsultaEtiqueta(); }));
     connect(u.Spb_DetalhesBloqueio, &QAbstractButton::clicked, this,
             ui::guarded(this, &AbaEtiquetas::Spb_DetalhesBloqueioClick));
 
@@ -557,6 +559,18 @@ void AbaEtiquetas::Spb_DetalhesBloqueioClick()
     detalhe->AbrirSomenteLeitura(idHistorico);
     if (detalhe->exec() == QDialog::Accepted)
         moldura().Localizar();
+}
+
+void AbaEtiquetas::ConsultaEtiqueta()
+{
+    const int row = m_loteEntrada->currentRow();
+    if (row < 0)
+        return;
+    const QString numeroCaixa =
+        m_loteEntrada->value(row, m_loteEntrada->fieldIndex(QStringLiteral("NUMERO_CAIXA"))).toString();
+    // Owned by the quality window, released when it closes.
+    const auto consulta = std::make_unique<inquiry::TF_ConsultaEtiqueta>(window());
+    consulta->AbrirFormModoConsulta(numeroCaixa);
 }
 
 ui::TotaisSelecao AbaEtiquetas::marcaNoServidor(bool marcar)

@@ -35,6 +35,8 @@ public:
     ui::ListaSelecao &lista() const override { return *m_lista; }
     void Bloquear() override;
     void Desbloquear() override;
+    // The label inquiry, in consultation mode, on the current row's label.
+    void ConsultaEtiqueta() override;
 
     // Closes the label list and searches again when company and warehouse
     // are both given.

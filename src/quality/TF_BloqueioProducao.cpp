@@ -30,9 +30,7 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget *parent)
     Ui::TF_BloqueioProducao &u = *m_ui;
     u.B_Bloquear->setEnabled(false);
     u.B_Desbloquear->setEnabled(false);
-    // The label inquiry window is not part of the module yet.
     u.B_ConsultaEtiqueta->setEnabled(false);
-    u.B_ConsultaEtiqueta->hide();
 
     // The company bar: an unknown company is refused and emptied; F3 runs the
     // button's search, whose refusals speak for themselves.
@@ -55,6 +53,8 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget *parent)
     connect(u.B_Localizar, &QAbstractButton::clicked, this, ui::guarded(this, &TF_BloqueioProducao::B_LocalizarClick));
     connect(u.B_Bloquear, &QAbstractButton::clicked, this, ui::guarded(this, [this] { abaAtiva().Bloquear(); }));
     connect(u.B_Desbloquear, &QAbstractButton::clicked, this, ui::guarded(this, [this] { abaAtiva().Desbloquear(); }));
+    connect(u.B_ConsultaEtiqueta, &QAbstractButton::clicked, this,
+            ui::guarded(this, [this] { abaAtiva().ConsultaEtiqueta(); }));
     connect(u.B_LimparFiltro, &QAbstractButton::clicked, this, ui::guarded(this, &TF_BloqueioProducao::LimparFiltros));
     connect(u.PgC_ControleQualidade, &QTabWidget::currentChanged, this,
             ui::guarded(this, &TF_BloqueioProducao::PgC_ControleQualidadeChange));

@@ -27,6 +27,11 @@ void runAll(db::Database &db, const QStringList &statements)
 
 } // namespace
 
+void runSqlScript(db::Database &db, const QString &name)
+{
+    runAll(db, splitSqlScript(resourceText(name)));
+}
+
 void createSchema(db::Database &db)
 {
     const db::Engine engine = db.engine();

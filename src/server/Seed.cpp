@@ -7,6 +7,7 @@
 
 #include "RoutineLogic.h"
 #include "RowInserter.h"
+#include "Schema.h"
 #include "SeedPlant.h"
 #include "SeedContabilizacao.h"
 #include "SeedTerminais.h"
@@ -356,6 +357,9 @@ void Seeder::run()
         }
     }
     m_writer.flush();
+    progress("inquiry", 0, 1);
+    runSqlScript(m_db, QStringLiteral("seed_inquiry.sql"));
+    progress("inquiry", 1, 1);
     writeSequences();
 }
 

@@ -152,6 +152,16 @@ PlantFixture::PlantFixture(db::Database &db, std::optional<int> ativaBloqueioDev
 
 qint64 PlantFixture::nextId() { return ++m_next; }
 
+void PlantFixture::insertRow(const QString &table, std::initializer_list<Column> columns)
+{
+    insert(m_db, table, columns);
+}
+
+void PlantFixture::execute(const QString &sql, std::initializer_list<Column> values)
+{
+    exec(m_db, sql, values);
+}
+
 qint64 PlantFixture::label(const Label &caixa)
 {
     const qint64 id = nextId();

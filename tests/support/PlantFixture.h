@@ -9,6 +9,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -110,6 +113,14 @@ public:
     void releaseLabel(qint64 label, const QDateTime &when);
 
     db::Database &database() { return m_db; }
+
+    // Any row of any table, and any statement, with bound values (a null
+    // QVariant of a type is NULL); for the few rows a test adds beside the
+    // calls above. A new identifier for such a row.
+    using Column = std::pair<const char *, QVariant>;
+    void insertRow(const QString &table, std::initializer_list<Column> columns);
+    void execute(const QString &sql, std::initializer_list<Column> values);
+    qint64 newId() { return nextId(); }
 
 private:
     qint64 nextId();

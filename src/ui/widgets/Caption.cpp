@@ -32,7 +32,8 @@ protected:
         auto *label = static_cast<QLabel *>(watched);
         switch (event->type()) {
         case QEvent::Enter:
-            if (m_link) {
+            // A link without text (an address the row does not have) is no link.
+            if (m_link && !label->text().isEmpty()) {
                 label->setCursor(Qt::PointingHandCursor);
                 linkStyle(label, "navy", true);
             }
@@ -44,7 +45,7 @@ protected:
             }
             break;
         case QEvent::MouseButtonPress:
-            if (m_link)
+            if (m_link && !label->text().isEmpty())
                 linkStyle(label, "red", label->underMouse());
             break;
         case QEvent::MouseButtonRelease: {

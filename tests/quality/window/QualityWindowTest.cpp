@@ -4,6 +4,8 @@
 #include "QualityWindow.h"
 
 #include "db/Database.h"
+#include "inquiry/TF_ConsultaEtiqueta.h"
+#include "inquiry/TF_ImpressaoEtiquetasMensagem.h"
 #include "db/Query.h"
 #include "module/Module.h"
 #include "module/ServerClock.h"
@@ -73,8 +75,8 @@ TEST_P(QualityWindow, OpensOnTheLabelsTabWithTheCompanysReturnSwitch)
         EXPECT_EQ(text("lblMostrarMenosMais"), QStringLiteral("Mostar Mais"));
         EXPECT_FALSE(w("pnlFiltros2")->isVisible());
         EXPECT_FALSE(w("pnlFiltrosRastreioOrigem")->isVisible());
-        EXPECT_FALSE(w("B_ConsultaEtiqueta")->isVisible());
-        for (const char *name : {"B_Bloquear", "B_Desbloquear", "Spb_DetalhesBloqueio", "edtEtiqueta",
+        EXPECT_TRUE(w("B_ConsultaEtiqueta")->isVisible());
+        for (const char *name : {"B_Bloquear", "B_Desbloquear", "B_ConsultaEtiqueta", "Spb_DetalhesBloqueio", "edtEtiqueta",
                                  "edtDataProducaoIni", "edtDataBloqueioFim"})
             EXPECT_FALSE(w(name)->isEnabled()) << name;
         EXPECT_EQ(text("Lbl_QtdeSelecionado"), QStringLiteral("0,00"));
@@ -175,10 +177,23 @@ TEST_P(QualityWindow, ASearchListsTheSituationsLabelsAndTheButtonsFollowTheRow)
     EXPECT_TRUE(detalhe.shown);
     EXPECT_EQ(historico, QStringLiteral("DOC-1"));   // the block history row of that label
     {
-        // A double click waits for the label inquiry window: it opens nothing yet.
-        WhenModal<QDialog> nada([](QDialog *d) { d->reject(); });
+        // A double click opens the label inquiry in consultation mode on the
+        // row's label (this plant's products have no material: the inquiry
+        // finds no box and says so).
+        QString mensagem;
+        WhenModal<inquiry::TF_ImpressaoEtiquetasMensagem> aviso([&](inquiry::TF_ImpressaoEtiquetasMensagem *m) {
+            mensagem = m->panel1();
+            m->BitBtn1Click();
+        });
+        bool consultaModo = false;
+        WhenModal<inquiry::TF_ConsultaEtiqueta> consulta([&](inquiry::TF_ConsultaEtiqueta *c) {
+            consultaModo = c->modoConsulta();
+            c->reject();
+        });
         emit grid().rowDoubleClicked(rowOf(bloqueada));
-        EXPECT_FALSE(nada.shown);
+        EXPECT_TRUE(consulta.shown);
+        EXPECT_TRUE(consultaModo);
+        EXPECT_EQ(mensagem, QStringLiteral("Caixa não localizada !"));
     }
     grid().setCurrentRow(rowOf(livre1));
     EXPECT_FALSE(w("Spb_DetalhesBloqueio")->isEnabled());
