@@ -1,5 +1,6 @@
 #include "ui/TF_Global_Form5.h"
 
+#include "ui/NumberFormat.h"
 #include "ui/widgets/MemoLimit.h"
 #include "ui_TF_Global_Form5.h"
 
@@ -13,6 +14,8 @@ namespace orbex::ui {
 TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::TF_Global_Form5>())
 {
     m_ui->setupUi(this);
+    // Qt's own controls of every window (spin boxes, calendars) in the module's notation.
+    setLocale(notation());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     QPalette white = m_ui->Panel_ToolBar->palette();

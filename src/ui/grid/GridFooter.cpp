@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTableView>
 #include <qdrawutil.h>
+#include <vector>
 
 namespace orbex::ui {
 
@@ -31,6 +32,9 @@ void GridFooter::updateVisibility()
     setVisible(any);
 }
 
+// A footer's text is never cut: a cell too narrow for it widens over the
+// footer row's free space beside it (the neighbours without a footer), first
+// on the side its text leans from, up to the next footer or the view's edge.
 void GridFooter::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -39,19 +43,59 @@ void GridFooter::paintEvent(QPaintEvent *)
     const int offset = m_view->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x();
     const int viewportRight = offset + m_view->viewport()->width();
     const auto &columns = m_model->columns();
-    for (int logical = 0; logical < int(columns.size()) && logical < header->count(); ++logical) {
-        if (header->isSectionHidden(logical) || columns[size_t(logical)].footer == Summary::None)
+
+    struct Cell {
+        int logical, left, right;
+        QString text;
+        bool rightAligned;
+    };
+    std::vector<Cell> cells;   // in display order
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || logical >= int(columns.size()) || header->isSectionHidden(logical)
+            || columns[size_t(logical)].footer == Summary::None)
             continue;
         const int left = offset + header->sectionViewportPosition(logical);
-        QRect cell(left + 1, 2, header->sectionSize(logical) - 2, height() - 4);
+        cells.push_back({logical, left + 1, left + header->sectionSize(logical) - 2, m_model->footerText(logical),
+                         m_model->isNumeric(logical) || columns[size_t(logical)].footer == Summary::Count});
+    }
+    const QFontMetrics metrics = fontMetrics();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        Cell &cell = cells[i];
+        const int needed = metrics.horizontalAdvance(cell.text) + 8;   // the panel's margins
+        const int freeLeft = qMax(offset, i > 0 ? cells[i - 1].right + 2 : offset);
+        const int freeRight = qMin(viewportRight - 1, i + 1 < cells.size() ? cells[i + 1].left - 2 : viewportRight - 1);
+        int missing = needed - (cell.right - cell.left + 1);
+        if (missing <= 0)
+            continue;
+        auto widenLeft = [&] {
+            const int take = qMin(missing, qMax(0, cell.left - freeLeft));
+            cell.left -= take;
+            missing -= take;
+        };
+        auto widenRight = [&] {
+            const int take = qMin(missing, qMax(0, freeRight - cell.right));
+            cell.right += take;
+            missing -= take;
+        };
+        if (cell.rightAligned) {
+            widenLeft();
+            widenRight();
+        } else {
+            widenRight();
+            widenLeft();
+        }
+    }
+
+    painter.setClipRect(QRect(offset, 0, viewportRight - offset, height()));
+    for (const Cell &c : cells) {
+        const QRect cell(c.left, 2, c.right - c.left + 1, height() - 4);
         if (cell.right() < offset || cell.left() > viewportRight)
             continue;
-        painter.setClipRect(QRect(offset, 0, viewportRight - offset, height()));
         qDrawShadePanel(&painter, cell, palette(), true, 1);
-        const Qt::Alignment align = Qt::AlignVCenter | (m_model->isNumeric(logical) || columns[size_t(logical)].footer == Summary::Count
-                                                            ? Qt::AlignRight : Qt::AlignLeft);
         painter.setPen(palette().buttonText().color());
-        painter.drawText(cell.adjusted(3, 0, -3, 0), int(align), m_model->footerText(logical));
+        const Qt::Alignment align = Qt::AlignVCenter | (c.rightAligned ? Qt::AlignRight : Qt::AlignLeft);
+        painter.drawText(cell.adjusted(3, 0, -3, 0), int(align), c.text);
     }
 }
 

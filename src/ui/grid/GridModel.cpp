@@ -366,7 +366,7 @@ std::vector<double> GridModel::sortKeys(int column, std::vector<QString> *ranked
         }
         idOf[size_t(r)] = *found;
     }
-    QCollator collator{QLocale()};
+    QCollator collator{notation()};
     std::vector<QCollatorSortKey> collated;
     collated.reserve(distinct.size());
     for (const QString &text : distinct)
