@@ -1,6 +1,8 @@
 #include "ui/DialogWrite.h"
 
+#include "data/U_ORBEX.h"
 #include "data/WriteTransaction.h"
+#include "db/DatabaseError.h"
 #include "ui/Messages.h"
 #include "ui/WaitCursor.h"
 
@@ -15,9 +17,12 @@ bool runDialogWrite(QDialog &dialog, const QString &failure, const QString &line
     try {
         const WaitCursor wait;
         runWrite(write);
+    } catch (const db::DatabaseError &error) {
+        // The engine's words ("database is locked") in the server's translation.
+        ui::error(failure + lineBreak + MensagemErroServidor(error.message()));
+        return false;
     } catch (const std::exception &error) {
         ui::error(failure + lineBreak + QString::fromUtf8(error.what()));
-        dialog.reject();
         return false;
     }
     dialog.accept();

@@ -1,5 +1,7 @@
 #include "ui/TF_Global_Form5.h"
 
+#include "ui/FieldFace.h"
+#include "ui/FocusOrder.h"
 #include "ui/NumberFormat.h"
 #include "ui/widgets/MemoLimit.h"
 #include "ui_TF_Global_Form5.h"
@@ -39,7 +41,8 @@ void TF_Global_Form5::addToolBarButton(QAbstractButton *button)
     button->setFocusPolicy(Qt::NoFocus);
     // Navy and bold while it can be pressed; a disabled button must look so.
     button->setStyleSheet(QStringLiteral("QAbstractButton { color: navy; font-weight: bold; }"
-                                         " QAbstractButton:disabled { color: gray; }"));
+                                         " QAbstractButton:disabled { color: %1; }")
+                              .arg(QLatin1String(DisabledTextColour)));
     if (auto *tool = qobject_cast<QToolButton *>(button))
         tool->setAutoRaise(true);
 }
@@ -48,6 +51,8 @@ void TF_Global_Form5::adoptForm(QWidget *form)
 {
     // Every text field of every window takes only what its column can hold.
     limitTypedText(form);
+    // Tab and Enter walk the form as it reads.
+    followLayoutOrder(form);
     if (!form->windowTitle().isEmpty())
         setWindowTitle(form->windowTitle());
 

@@ -20,6 +20,7 @@ struct PaintedText {
     QString text;
     QRectF rect;       // where the text's glyphs lie, in the widget's coordinates
     QRectF visible;    // the part of rect the clipping lets through
+    QColor colour;     // the pen it was painted with
     bool whole() const { return visible.width() + 0.5 >= rect.width(); }
 };
 
@@ -50,7 +51,7 @@ public:
             visible = visible.intersected(systemClip().boundingRect());
         if (painter->hasClipping())
             visible = visible.intersected(toDevice.mapRect(painter->clipBoundingRect()));
-        texts.push_back({item.text(), rect, visible});
+        texts.push_back({item.text(), rect, visible, painter->pen().color()});
     }
 
     QSize size;
