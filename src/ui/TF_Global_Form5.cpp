@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace orbex::ui {
@@ -45,6 +46,18 @@ void TF_Global_Form5::addToolBarButton(QAbstractButton *button)
                               .arg(QLatin1String(DisabledTextColour)));
     if (auto *tool = qobject_cast<QToolButton *>(button))
         tool->setAutoRaise(true);
+}
+
+void TF_Global_Form5::addButtonKey(QAbstractButton *button, const QKeySequence &key)
+{
+    auto *shortcut = new QShortcut(key, this);
+    connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled() && button->isVisible())
+            button->click();
+    });
+    const QString hint = button->toolTip().trimmed();
+    button->setToolTip((hint.isEmpty() ? QString(button->text()).remove(QLatin1Char('&')) : hint)
+                       + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
 }
 
 void TF_Global_Form5::adoptForm(QWidget *form)

@@ -4,6 +4,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QKeySequence;
 namespace Ui { class TF_Global_Form5; }
 
 namespace orbex::ui {
@@ -24,6 +25,9 @@ protected:
     // Appends a button to ToolBar1 with the toolbar's look: flat, bold navy
     // caption, 70 by 26 at least, taking no focus (a speed button).
     void addToolBarButton(QAbstractButton *button);
+    // A key that presses a button from anywhere in the window while the
+    // button can be pressed; the button's hint names the key ("Localizar (F9)").
+    void addButtonKey(QAbstractButton *button, const QKeySequence &key);
 
     // Lays a window's Designer form into the window: the buttons of its frame
     // "ToolBarButtons" go onto ToolBar1 in their order, the rest of the form
