@@ -9,6 +9,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPen>
 #include <QRegion>
 #include <QWidget>
 #include <climits>
@@ -31,7 +32,11 @@ public:
     RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & QPaintEngine::DirtyPen)
+            m_pen = state.pen();
+    }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
     void drawRects(const QRectF *, int) override {}
@@ -51,11 +56,14 @@ public:
             visible = visible.intersected(systemClip().boundingRect());
         if (painter->hasClipping())
             visible = visible.intersected(toDevice.mapRect(painter->clipBoundingRect()));
-        texts.push_back({item.text(), rect, visible, painter->pen().color()});
+        texts.push_back({item.text(), rect, visible, m_pen.color()});
     }
 
     QSize size;
     std::vector<PaintedText> texts;
+
+private:
+    QPen m_pen;
 };
 
 class RecordingDevice : public QPaintDevice {

@@ -104,18 +104,24 @@ TEST_F(BaseWindow, TheFrameCarriesTheNamesWindowsAndTestsRelyOn)
     orbex::test::saveScreenshot(&window, QStringLiteral("TF_Single_Form5"));
 }
 
-// The colour a control really paints its caption with.
+// The colour a control really paints its caption with (a caption with a
+// mnemonic comes in pieces: "N", "ovo").
 QColor paintedColour(QWidget *control, const QString &text)
 {
     for (const orbex::test::PaintedText &painted : orbex::test::paintedTexts(control))
-        if (painted.text.contains(text))
+        if (painted.text.size() >= 2 && text.contains(painted.text))
             return painted.colour;
-    ADD_FAILURE() << "no text " << text.toStdString();
+    QStringList seen;
+    for (const orbex::test::PaintedText &painted : orbex::test::paintedTexts(control))
+        seen << painted.text;
+    ADD_FAILURE() << "no text " << text.toStdString() << " among " << seen.join(QLatin1Char('|')).toStdString()
+                  << " size " << control->width() << "x" << control->height();
     return {};
 }
 
-TEST_F(BaseWindow, ADisabledButtonOrLinkLooksDisabledAndAReadOnlyFieldStaysReadable)
+TEST(BaseWindowLook, ADisabledButtonOrLinkLooksDisabledAndAReadOnlyFieldStaysReadable)
 {
+    SampleWindow window;
     auto *novo = new QToolButton;
     novo->setText(QStringLiteral("&Novo"));
     auto *grava = new QToolButton;
@@ -130,7 +136,8 @@ TEST_F(BaseWindow, ADisabledButtonOrLinkLooksDisabledAndAReadOnlyFieldStaysReada
     orbex::ui::onCaptionClick(link, [] {}, orbex::ui::CaptionLook::Link);
     documento->setEnabled(false);
     orbex::ui::setFieldFace(documento, false);
-    QApplication::processEvents();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     const QColor navy(0, 0, 128);
     EXPECT_EQ(paintedColour(novo, QStringLiteral("Novo")), navy);

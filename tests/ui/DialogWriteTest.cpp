@@ -126,6 +126,7 @@ TEST_P(DialogWrite, AnEnginesMessageIsToldInTheServersTranslation)
         {"duplicate key value violates unique constraint \"t_pk\"",
          "Registro duplicado: já existe um registro com esta identificação."},
     };
+    test::makePlant(db(), 0, 0);   // the schema, with the server's translation table
     dialog.show();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.engine);

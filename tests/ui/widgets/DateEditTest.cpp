@@ -79,6 +79,7 @@ TEST_F(DateEditWindow, TextsThatAreNoRealDateGiveAnInvalidValue)
         type(QString::fromUtf8(c.typed));
         EXPECT_FALSE(c.edit->isBlank()) << c.typed;
         EXPECT_FALSE(c.edit->dateTime().isValid()) << c.typed;
+        c.edit->clear();   // such a text never leaves its field
     }
 }
 
