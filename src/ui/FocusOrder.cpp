@@ -99,6 +99,20 @@ QList<QWidget *> columnOrder(QGridLayout *grid)
     return ordered;
 }
 
+// Caption + field pairs side by side: an even number of columns, at least
+// four, each caption column fixed (stretch 0) and each field column taking
+// the room (stretch above 0), as the filter panels are laid out.
+bool pairedColumns(const QGridLayout *grid)
+{
+    const int columns = grid->columnCount();
+    if (columns < 4 || columns % 2 != 0)
+        return false;
+    for (int c = 0; c < columns; c += 2)
+        if (grid->columnStretch(c) != 0 || grid->columnStretch(c + 1) <= 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 void followLayoutOrder(QWidget *form)
@@ -109,8 +123,8 @@ void followLayoutOrder(QWidget *form)
     if (auto *own = qobject_cast<QGridLayout *>(form->layout()))
         grids.prepend(own);
     for (QGridLayout *grid : std::as_const(grids)) {
-        if (grid->columnCount() < 4 || grid->columnCount() % 2 != 0)
-            continue;   // not caption + field pairs side by side
+        if (!pairedColumns(grid))
+            continue;
         const QList<QWidget *> ordered = columnOrder(grid);
         for (qsizetype i = 1; i < ordered.size(); ++i)
             QWidget::setTabOrder(ordered[i - 1], ordered[i]);

@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
@@ -24,7 +26,23 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent), m_ui(std::m
     QPalette white = m_ui->Panel_ToolBar->palette();
     white.setColor(QPalette::Window, Qt::white);
     m_ui->Panel_ToolBar->setPalette(white);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("StatusArea"));
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setFrameShadow(QFrame::Sunken);
+    m_status->setContentsMargins(4, 1, 4, 1);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status->hide();
+    layout()->addWidget(m_status);
 }
+
+void TF_Global_Form5::showStatus(const QString &text)
+{
+    m_status->setText(text);
+    m_status->setVisible(!text.isEmpty());
+}
+
+QString TF_Global_Form5::statusText() const { return m_status->text(); }
 
 TF_Global_Form5::~TF_Global_Form5() = default;
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QLabel;
 class QKeySequence;
 namespace Ui { class TF_Global_Form5; }
 
@@ -18,6 +19,11 @@ class TF_Global_Form5 : public QDialog {
 public:
     explicit TF_Global_Form5(QWidget *parent = nullptr);
     ~TF_Global_Form5() override;
+
+    // The status area along the window's lower edge ("StatusArea"): what the
+    // window did last, that the list may no longer show. Hidden while empty.
+    void showStatus(const QString &text);
+    QString statusText() const;
 
 protected:
     // Where a derived window lays its controls.
@@ -49,6 +55,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TF_Global_Form5> m_ui;
+    QLabel *m_status = nullptr;
     bool m_sizeable = false;
     bool m_placed = false;
 };

@@ -162,6 +162,8 @@ public:
         auto *form = new QWidget(this);
         auto *layout = new QVBoxLayout(form);
         auto *grid = new QGridLayout;
+        grid->setColumnStretch(1, 3);   // the fields take the room, the captions do not
+        grid->setColumnStretch(3, 2);
         layout->addLayout(grid);
         const auto pair = [&](int row, int column, const char *caption, QWidget *field) {
             grid->addWidget(new QLabel(QLatin1String(caption)), row, column);

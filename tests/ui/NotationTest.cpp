@@ -13,6 +13,8 @@
 #include "ui/widgets/NumEdit.h"
 
 #include <QLabel>
+#include <QTableView>
+#include <QValidator>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>

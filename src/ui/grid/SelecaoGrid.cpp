@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 
 #include <QLabel>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -255,6 +256,26 @@ std::vector<double> ListaSelecao::Selecionados(const QString &campo) const
         if (q->asFloat(row, tick) == 1)
             valores.push_back(q->asFloat(row, coluna));
     return valores;
+}
+
+TotaisSelecao ListaSelecao::TotaisMarcados() const
+{
+    TotaisSelecao totais;
+    const db::Query *q = query();
+    if (!q || !q->isOpen())
+        return totais;
+    const int tick = Colunas::indice(*q, m_colunaTick);
+    const int id = Colunas::indice(*q, m_campos.id);
+    const int quantidade = Colunas::indice(*q, m_campos.quantidade);
+    const int peso = Colunas::indice(*q, m_campos.peso);
+    std::set<double> contados;
+    for (int row = 0; row < q->rowCount(); ++row) {
+        if (q->asFloat(row, tick) != 1 || !contados.insert(q->asFloat(row, id)).second)
+            continue;
+        totais.quantidade += q->asFloat(row, quantidade);
+        totais.peso += q->asFloat(row, peso);
+    }
+    return totais;
 }
 
 void ListaSelecao::Exportar()

@@ -145,6 +145,7 @@ TEST_P(PesquisaGlobal5, ASecondSearchReplacesTheFilter)
         type(QStringLiteral("batata"));
         press(Qt::Key_Return);
         ASSERT_EQ(query().rowCount(), 2);
+        child<QLineEdit>(dialog, "Word_Search")->setFocus();   // back to the search field, as the user goes
         child<QLineEdit>(dialog, "Word_Search")->selectAll();
         type(QStringLiteral("alface"));
         press(Qt::Key_F3);
