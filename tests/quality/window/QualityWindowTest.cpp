@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QDir>
 #include <QFile>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -704,7 +705,8 @@ TEST_P(QualityWindow, ExportHidesTheTickColumnOnlyWhileItWrites)
     EXPECT_FALSE(marcaVisivel);
     EXPECT_TRUE(grid().isColumnVisible(QStringLiteral("SELECIONADO")));
     EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("etiquetas.xlsx"))));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Exportação do grid concluída.")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Exportação do grid concluída: 1 linha em %1.")
+                                                .arg(QDir::toNativeSeparators(pasta.filePath(QStringLiteral("etiquetas.xlsx"))))});
 }
 
 TEST_P(QualityWindow, ClearingTheFiltersKeepsTheCompanyThePackingDatesAndTheOrigins)
