@@ -26,9 +26,11 @@ namespace {
 
 constexpr Seconds kHour = 3600;
 constexpr Seconds kDay = 86400;
-// The last production day of the demo: fixed, so that the data never depends
-// on the day it was made.
-const Seconds kLastDay = routines::secondsOf(2025, 11, 28);
+Seconds lastDayOf(const SeedOptions &options)
+{
+    const QDate day = options.lastDay.isValid() ? options.lastDay : SeedOptions().lastDay;
+    return routines::secondsOf(day.year(), day.month(), day.day());
+}
 
 // The plant's sequences and the key each one numbers.
 struct SequenceKey { const char *sequence, *table, *column; };
@@ -167,8 +169,8 @@ public:
     Seeder(db::Database &db, const SeedOptions &options)
         : m_db(db), m_options(options), m_random(0x0DB5EED0ull ^ options.seed),
           m_days(int(std::clamp<qint64>(options.labels / 2500, 20, 365))),
-          m_first(kLastDay - Seconds(m_days - 1) * kDay),
-          m_periodEnd(kLastDay + kDay - 1), m_documents(0x0D0C0B10Cull ^ options.seed), m_writer(db)
+          m_first(lastDayOf(options) - Seconds(m_days - 1) * kDay),
+          m_periodEnd(lastDayOf(options) + kDay - 1), m_documents(0x0D0C0B10Cull ^ options.seed), m_writer(db)
     {
     }
 
