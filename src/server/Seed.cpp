@@ -666,7 +666,7 @@ void Seeder::palletize(std::vector<Label *> &run, int company, const Warehouse &
         place(probe, warehouse);
         const qint64 id = ++m_ids.pallet;
         const bool full = end - start == 48;
-        const bool recent = run[start]->production >= kLastDay - kDay;
+        const bool recent = run[start]->production >= lastDayOf(m_options) - kDay;
         m_pallet->integer(id).integer(company).integer(warehouse.code).integer(probe.room).integer(run[start]->product);
         m_pallet->date(run[start]->printed).date(full || !recent ? std::optional(run[end - 1]->printed) : std::nullopt);
         m_pallet->text(full ? QStringLiteral("C") : recent ? QStringLiteral("I") : QStringLiteral("E")).insert();

@@ -349,8 +349,8 @@ TEST_P(QualityWindow, BlockAndReleaseSayWhatTheyAreAboutToChangeAndWhatTheyDid)
 {
     PlantFixture::Label pesada;
     pesada.peso = 155777.5;
-    const qint64 a = plant->label(pesada), b = plant->label(pesada);
-    plant->label();
+    const qint64 a = plant->label(pesada), b = plant->label(pesada), semDocumento = plant->label(pesada);
+    plant->block({semDocumento}, QString());
     open();
     search();
     for (qint64 label : {a, b})
@@ -371,7 +371,7 @@ TEST_P(QualityWindow, BlockAndReleaseSayWhatTheyAreAboutToChangeAndWhatTheyDid)
     EXPECT_TRUE(w("StatusArea")->isVisible());
 
     search("RdG_Situacao_1");
-    grid().setTicked(rowOf(a), true);
+    grid().setTicked(rowOf(semDocumento), true);   // a block with a document is released in its own tab
     messages.answer(true);
     WhenModal<quality::TF_BloqueioProducaoDetalhe> libera([&](quality::TF_BloqueioProducaoDetalhe *d) {
         antes = d->statusText();
