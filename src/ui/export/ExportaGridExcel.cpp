@@ -59,10 +59,9 @@ QString showSaveDialog(const SaveFileRequest &request)
     dialog.setDirectory(request.directory);
     dialog.setNameFilters(request.filters);
     dialog.selectNameFilter(request.filters.value(0));
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    // The type chosen gives a bare name its extension.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog](const QString &filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    // A bare name gets the extension of the type chosen when the dialog closes: the dialog's own default
+    // suffix stays with the type it was first given, whatever type the user picks afterwards.
+    dialog.setDefaultSuffix(QString());
     // The replacement question is ours, asked once the name is chosen.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // "*.xlsx" lists "PLANILHA.XLSX" too.

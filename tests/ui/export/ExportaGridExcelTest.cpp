@@ -223,7 +223,7 @@ TEST(SaveDialog, ShowsTheExportSettingsAndCompletesABareName)
         EXPECT_EQ(title, QStringLiteral("Exportar dados do grid"));
         EXPECT_EQ(filters, (QStringList{QStringLiteral("Excel XLSX (*.xlsx)"), QStringLiteral("Excel XLS (*.xls)")}));
         EXPECT_EQ(selectedFilter, QStringLiteral("Excel XLSX (*.xlsx)"));
-        EXPECT_EQ(suffix, QStringLiteral("xlsx"));
+        EXPECT_TRUE(suffix.isEmpty());   // the chosen type's extension comes after the dialog, not from it
         EXPECT_FALSE(confirmsOverwrite);
         EXPECT_EQ(messages.messages(), c.messages);
     }

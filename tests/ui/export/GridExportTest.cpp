@@ -135,11 +135,13 @@ TEST_P(GridExport, DateOnlyColumnsAreDatesAndTheHeaderIsFrozenWithItsFilter)
         const QList<ReadSheet> sheets = read(chosen);
         ASSERT_EQ(sheets.size(), 1);
         EXPECT_EQ(sheets[0].at(1, 1), cell("date", "2024-03-05", QStringLiteral("dd/mm/yyyy")));
+        if (QLatin1String(extension) == QLatin1String("xlsx")) {
+            const QByteArray sheet = test::zipPart(chosen, QStringLiteral("xl/worksheets/sheet1.xml"));
+            EXPECT_TRUE(sheet.contains("ySplit=\"1\"")) << sheet.left(600).toStdString();
+            EXPECT_TRUE(sheet.contains("state=\"frozen\""));
+            EXPECT_TRUE(sheet.contains("<autoFilter ref=\"A1:B6\"")) << sheet.toStdString();
+        }
     }
-    const QByteArray sheet = test::zipPart(chosen, QStringLiteral("xl/worksheets/sheet1.xml"));
-    EXPECT_TRUE(sheet.contains("ySplit=\"1\"")) << sheet.left(600).toStdString();
-    EXPECT_TRUE(sheet.contains("state=\"frozen\""));
-    EXPECT_TRUE(sheet.contains("<autoFilter ref=\"A1:B6\"")) << sheet.toStdString();
 }
 
 // Automatic columns (the search dialogs' kind) have no declared width: they
