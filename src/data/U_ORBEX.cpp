@@ -218,8 +218,7 @@ QString MensagemErroServidor(const QString &engineMessage)
         query.setText(QStringLiteral("SELECT mensagem_erro(:1) AS mensagem"));
         query.param(QStringLiteral("1")).setAsString(engineMessage);
         query.open();
-        const QString text = query.isEmpty() ? QString() : query.value(0, 0).toString();
-        return text.isEmpty() ? engineMessage : text;
+        return query.isEmpty() ? QString() : query.value(0, 0).toString();
     } catch (const std::exception &) {
         return engineMessage;
     }

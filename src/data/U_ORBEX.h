@@ -27,10 +27,10 @@ QDateTime DataHoraServidor();
 // The session's current company code.
 int EmpresaAtual();
 
-// The text a user reads for an engine's message: the server's translation
-// (mensagem_erro, its table of the common engine errors of both engines); the
-// message itself when the server has none or cannot be asked (connection
-// lost, no data module yet).
+// The text a user reads for an engine's message: the server's answer
+// (mensagem_erro: the translation from its table of the common engine errors
+// of both engines, else the message itself); the message itself when the
+// server cannot be asked (connection lost, no data module yet).
 QString MensagemErroServidor(const QString &engineMessage);
 
 // Every occurrence of `search` replaced, left to right, without rescanning

@@ -405,8 +405,9 @@ TEST_P(QualityWindow, F9SearchesAndTheHintNamesTheKey)
 TEST_P(QualityWindow, TotalsReadWholeAtTheWindowsSmallestSize)
 {
     PlantFixture::Label pesada;
-    pesada.peso = 155777.4875;
+    pesada.peso = 155777.487;
     plant->label(pesada);
+    pesada.peso = 155777.488;
     plant->label(pesada);
     open();
     window->resize(window->minimumSizeHint());
