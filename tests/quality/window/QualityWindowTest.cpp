@@ -353,36 +353,34 @@ TEST_P(QualityWindow, BlockAndReleaseSayWhatTheyAreAboutToChangeAndWhatTheyDid)
     plant->block({semDocumento}, QString());
     open();
     search();
+    // Runs the toolbar's button on the ticks; gives what the dialog said before it was confirmed.
+    const auto opera = [&](const char *botao, qint64 motivo, const std::function<void(quality::TF_BloqueioProducaoDetalhe *)> &texto) {
+        messages.answer(true);
+        QString antes;
+        WhenModal<quality::TF_BloqueioProducaoDetalhe> dialog([&](quality::TF_BloqueioProducaoDetalhe *d) {
+            antes = d->statusText();
+            d->edtSetorResponsavel()->setText(QString::number(PlantFixture::CodigoSetor));
+            d->edtMotivoBloqueio()->setText(QString::number(motivo));
+            texto(d);
+            d->B_Bloquear()->click();
+        });
+        click(botao);
+        EXPECT_TRUE(dialog.shown);
+        return antes.toStdString();
+    };
     for (qint64 label : {a, b})
         grid().setTicked(rowOf(label), true);
-    messages.answer(true);
-    QString antes;
-    WhenModal<quality::TF_BloqueioProducaoDetalhe> dialog([&](quality::TF_BloqueioProducaoDetalhe *d) {
-        antes = d->statusText();
-        d->edtSetorResponsavel()->setText(QString::number(PlantFixture::CodigoSetor));
-        d->edtMotivoBloqueio()->setText(QString::number(PlantFixture::CodigoMotivoBloqueio));
-        d->Edt_NumeroDocumento()->setText(QStringLiteral("DOC-9"));
-        d->B_Bloquear()->click();
-    });
-    click("B_Bloquear");
-    ASSERT_TRUE(dialog.shown);
-    EXPECT_EQ(antes.toStdString(), "Serão bloqueadas 2 etiquetas (311.555,000 kg).");
+    EXPECT_EQ(opera("B_Bloquear", PlantFixture::CodigoMotivoBloqueio,
+                    [](auto *d) { d->Edt_NumeroDocumento()->setText(QStringLiteral("DOC-9")); }),
+              "Serão bloqueadas 2 etiquetas (311.555,000 kg).");
     EXPECT_EQ(window->statusText().toStdString(), "Bloqueadas 2 etiquetas (311.555,000 kg) no documento DOC-9.");
     EXPECT_TRUE(w("StatusArea")->isVisible());
 
     search("RdG_Situacao_1");
     grid().setTicked(rowOf(semDocumento), true);   // a block with a document is released in its own tab
-    messages.answer(true);
-    WhenModal<quality::TF_BloqueioProducaoDetalhe> libera([&](quality::TF_BloqueioProducaoDetalhe *d) {
-        antes = d->statusText();
-        d->edtSetorResponsavel()->setText(QString::number(PlantFixture::CodigoSetor));
-        d->edtMotivoBloqueio()->setText(QString::number(PlantFixture::CodigoMotivoDesbloqueio));
-        d->Memo_Observacao()->setPlainText(QStringLiteral("ANALISE CONCLUIDA"));
-        d->B_Bloquear()->click();
-    });
-    click("B_Desbloquear");
-    ASSERT_TRUE(libera.shown);
-    EXPECT_EQ(antes.toStdString(), "Será desbloqueada 1 etiqueta (155.777,500 kg).");
+    EXPECT_EQ(opera("B_Desbloquear", PlantFixture::CodigoMotivoDesbloqueio,
+                    [](auto *d) { d->Memo_Observacao()->setPlainText(QStringLiteral("ANALISE CONCLUIDA")); }),
+              "Será desbloqueada 1 etiqueta (155.777,500 kg).");
     EXPECT_EQ(window->statusText().toStdString(), "Desbloqueada 1 etiqueta (155.777,500 kg).");
 }
 

@@ -85,13 +85,17 @@ TEST_F(DateEditWindow, TextsThatAreNoRealDateGiveAnInvalidValue)
 
 TEST_F(DateEditWindow, ADateThatDoesNotExistIsRefusedOnExitAndKeepsTheFocus)
 {
-    for (const char *typed : {"31022025", "29022025", "3102", "00012025"}) {
+    // Types into the date field and leaves it with Tab.
+    const auto leave = [&](const char *typed) {
         SCOPED_TRACE(typed);
         messages.clear();
         day->setFocus();
         day->clear();
         type(QString::fromUtf8(typed));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+    for (const char *typed : {"31022025", "29022025", "3102", "00012025"}) {
+        leave(typed);
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages().first().kind, orbex::ui::MessageKind::Warning);
         EXPECT_EQ(messages.messages().first().text.toStdString(), "Data inválida.");
@@ -99,14 +103,9 @@ TEST_F(DateEditWindow, ADateThatDoesNotExistIsRefusedOnExitAndKeepsTheFocus)
     }
     // A real date, a blank field and a leap day leave quietly.
     for (const char *typed : {"28022025", "", "29022024"}) {
-        SCOPED_TRACE(typed);
-        messages.clear();
-        day->setFocus();
-        day->clear();
-        type(QString::fromUtf8(typed));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_TRUE(messages.messages().isEmpty());
-        EXPECT_EQ(QApplication::focusWidget(), moment);
+        leave(typed);
+        EXPECT_TRUE(messages.messages().isEmpty()) << typed;
+        EXPECT_EQ(QApplication::focusWidget(), moment) << typed;
     }
 }
 
