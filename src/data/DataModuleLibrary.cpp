@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTranslator>
 
 namespace orbex {
 
@@ -35,6 +36,8 @@ TDataModule_Library::~TDataModule_Library()
         g_instance = nullptr;
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator.get());
+    for (const auto &translator : m_qtTranslators)
+        QCoreApplication::removeTranslator(translator.get());
     try {
         m_database->close();   // releases an adopted handle, leaving the host's session open
     } catch (const std::exception &) {
@@ -51,6 +54,20 @@ void TDataModule_Library::DataModuleCreate()
 {
     // Without the file Qt's standard texts stay as they are; that is no error.
     m_translator = loadTranslationFile(translationFilePath());
+    connect(&m_languages, &LanguageDispatcher::languageChanged, this, &TDataModule_Library::installTranslations);
+    installTranslations(m_languages.activeLanguage());
+}
+
+void TDataModule_Library::installTranslations(int language)
+{
+    for (const auto &translator : m_qtTranslators)
+        QCoreApplication::removeTranslator(translator.get());
+    if (m_translator)
+        QCoreApplication::removeTranslator(m_translator.get());
+    m_qtTranslators = loadQtTranslations(language);
+    for (const auto &translator : m_qtTranslators)
+        QCoreApplication::installTranslator(translator.get());
+    // The plant's own file is asked first.
     if (m_translator)
         QCoreApplication::installTranslator(m_translator.get());
 }

@@ -4,8 +4,11 @@
 
 #include <QObject>
 #include <memory>
+#include <vector>
 
 namespace orbex::db { class Database; }
+
+class QTranslator;
 
 namespace orbex {
 
@@ -38,10 +41,13 @@ public:
 private:
     void DataModuleCreate();
     void Database1AfterConnect();
+    // Qt's own texts in the active language, beneath the translation file.
+    void installTranslations(int language);
 
     std::unique_ptr<db::Database> m_database;
     LanguageDispatcher m_languages;
     std::unique_ptr<FileTranslator> m_translator;   // installed while the data module lives
+    std::vector<std::unique_ptr<QTranslator>> m_qtTranslators;
 };
 
 // The module-wide instance (null before start-up and after LibExit).

@@ -8,6 +8,7 @@
 
 #include <QTranslator>
 #include <memory>
+#include <vector>
 
 namespace orbex {
 
@@ -31,5 +32,13 @@ private:
 // The translator for the language at index 1 of the file (the only one when
 // it holds one); nullptr when the file is absent or holds no section.
 std::unique_ptr<FileTranslator> loadTranslationFile(const QString &path);
+
+// Qt's own texts (its file dialog, its buttons, key names) in the module's
+// language - 1 Portuguese, 2 Spanish, 3 English - from the translations Qt
+// ships (Debian: qt6-translations-l10n), with the key names as the plant
+// reads them ("Enter", not "Return"). In the order to install them: a
+// translator installed later is asked first. Empty for English, or when Qt's
+// translations are not installed.
+std::vector<std::unique_ptr<QTranslator>> loadQtTranslations(int language);
 
 } // namespace orbex

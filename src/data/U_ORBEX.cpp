@@ -211,6 +211,19 @@ int EmpresaAtual()
         .toInt();
 }
 
+QString MensagemErroServidor(const QString &engineMessage)
+{
+    try {
+        db::Query query(QStringLiteral("Data_Base"));
+        query.setText(QStringLiteral("SELECT mensagem_erro(:1) AS mensagem"));
+        query.param(QStringLiteral("1")).setAsString(engineMessage);
+        query.open();
+        return query.isEmpty() ? QString() : query.value(0, 0).toString();
+    } catch (const std::exception &) {
+        return engineMessage;
+    }
+}
+
 QString SubstituiTexto(const QString &text, const QString &search, const QString &replacement)
 {
     if (search.isEmpty())

@@ -27,6 +27,12 @@ QDateTime DataHoraServidor();
 // The session's current company code.
 int EmpresaAtual();
 
+// The text a user reads for an engine's message: the server's answer
+// (mensagem_erro: the translation from its table of the common engine errors
+// of both engines, else the message itself); the message itself when the
+// server cannot be asked (connection lost, no data module yet).
+QString MensagemErroServidor(const QString &engineMessage);
+
 // Every occurrence of `search` replaced, left to right, without rescanning
 // inserted text; an empty search returns the text unchanged.
 QString SubstituiTexto(const QString &text, const QString &search, const QString &replacement);

@@ -1,5 +1,6 @@
 #include "errors/TF_Erro.h"
 
+#include "data/U_ORBEX.h"
 #include "db/Query.h"
 #include "errors/InconsistenciaContabil.h"
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
@@ -78,7 +79,7 @@ void TF_Erro::Translate(QObject *Sender, const std::exception &E)
 void TF_Erro::mostraMensagem(const QString &rawMessage)
 {
     sMensagemTecnica = rawMessage;
-    m_ui->Memo1->setPlainText(userMessage(rawMessage));
+    m_ui->Memo1->setPlainText(MensagemErroServidor(rawMessage));
     showAboveActiveWindow();
 }
 
@@ -122,19 +123,6 @@ void TF_Erro::contabilizacaoOnline()
         } catch (...) {
             mostraMensagem(QStringLiteral("Erro desconhecido."));
         }
-    }
-}
-
-QString TF_Erro::userMessage(const QString &rawMessage)
-{
-    try {
-        db::Query query(QStringLiteral("Data_Base"));
-        query.setText(QStringLiteral("SELECT mensagem_erro(:1) AS mensagem"));
-        query.param(QStringLiteral("1")).setAsString(rawMessage);
-        query.open();
-        return query.isEmpty() ? QString() : query.value(0, 0).toString();
-    } catch (const std::exception &) {
-        return rawMessage;
     }
 }
 

@@ -48,9 +48,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The server's text for a raw message; the raw message itself when the
-    // server cannot be asked (connection lost, no data module yet).
-    static QString userMessage(const QString &rawMessage);
     // The ordinary path: the server's text shown, the raw one kept.
     void mostraMensagem(const QString &rawMessage);
     // The accounting path.

@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "ui/Messages.h"
 #include "ui/Refuse.h"
+#include "ui/TF_Global_Form5.h"
 #include "ui/grid/SelecaoGrid.h"
 #include "ui/widgets/NumEdit.h"
 
@@ -36,10 +37,24 @@ void AbaControleQualidade::abreDialogoBloqueio(const QString &tipoOperacao, int 
     dialogo->V_CodigoEmpresa = empresa();
     dialogo->V_TipoOperacaoDocumento = tipoOperacaoDocumento;
     dialogo->V_Identificadores = ids;
+    const ui::TotaisSelecao totais = lista().TotaisMarcados();
+    dialogo->V_Totais = totais;
     if (!numeroDocumento.isEmpty())
         dialogo->Edt_NumeroDocumento()->setText(numeroDocumento);
-    if (dialogo->exec() == QDialog::Accepted)
-        moldura().Localizar();
+    if (dialogo->exec() != QDialog::Accepted)
+        return;
+    // The search that follows may no longer list them: the window says what was done.
+    const bool bloqueio = tipoOperacao == QLatin1String("B");
+    const bool uma = totais.quantidade == 1;
+    const QString documento = dialogo->Edt_NumeroDocumento()->text().trimmed();
+    QString feito = (bloqueio ? (uma ? QStringLiteral("Bloqueada ") : QStringLiteral("Bloqueadas "))
+                              : (uma ? QStringLiteral("Desbloqueada ") : QStringLiteral("Desbloqueadas ")))
+        + resumoEtiquetas(totais);
+    if (!documento.isEmpty())
+        feito += (bloqueio ? QStringLiteral(" no documento ") : QStringLiteral(" do documento ")) + documento;
+    if (auto *janela = qobject_cast<ui::TF_Global_Form5 *>(window()))
+        janela->showStatus(feito + QLatin1Char('.'));
+    moldura().Localizar();
 }
 
 void AbaControleQualidade::exigeEmpresa() const

@@ -11,6 +11,7 @@
 #include "ui/widgets/NumEdit.h"
 #include "ui_TF_BloqueioProducao.h"
 
+#include <QKeySequence>
 #include <QShowEvent>
 #include <QTabWidget>
 
@@ -51,6 +52,8 @@ TF_BloqueioProducao::TF_BloqueioProducao(QWidget *parent)
     }
 
     connect(u.B_Localizar, &QAbstractButton::clicked, this, ui::guarded(this, &TF_BloqueioProducao::B_LocalizarClick));
+    // "&Localizar" and "&Limpar Filtros" share Alt+L: the search has a key of its own.
+    addButtonKey(u.B_Localizar, QKeySequence(Qt::Key_F9));
     connect(u.B_Bloquear, &QAbstractButton::clicked, this, ui::guarded(this, [this] { abaAtiva().Bloquear(); }));
     connect(u.B_Desbloquear, &QAbstractButton::clicked, this, ui::guarded(this, [this] { abaAtiva().Desbloquear(); }));
     connect(u.B_ConsultaEtiqueta, &QAbstractButton::clicked, this,

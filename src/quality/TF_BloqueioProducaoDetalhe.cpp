@@ -9,6 +9,7 @@
 #include "ui/FieldFace.h"
 #include "ui/Guard.h"
 #include "ui/Messages.h"
+#include "ui/NumberFormat.h"
 #include "ui/Refuse.h"
 #include "ui/SilentAbort.h"
 #include "ui/widgets/MemoLimit.h"
@@ -25,6 +26,14 @@ const QString SetorResponsavel = QStringLiteral("SetorResponsavel");
 const QString MotivoBloqueio = QStringLiteral("MotivoBloqueio");
 
 } // namespace
+
+QString resumoEtiquetas(const ui::TotaisSelecao &totais)
+{
+    return QStringLiteral("%1 %2 (%3 kg)")
+        .arg(ui::formatNumber(totais.quantidade, QStringLiteral(",0")),
+             totais.quantidade == 1 ? QStringLiteral("etiqueta") : QStringLiteral("etiquetas"),
+             ui::formatNumber(totais.peso, QStringLiteral(",0.000")));
+}
 
 TF_BloqueioProducaoDetalhe::TF_BloqueioProducaoDetalhe(QWidget *parent)
     : TF_Single_Form5(parent), m_ui(std::make_unique<Ui::TF_BloqueioProducaoDetalhe>())
@@ -63,6 +72,13 @@ void TF_BloqueioProducaoDetalhe::FormShow()
     QLineEdit *documento = m_ui->Edt_NumeroDocumento;
     documento->setEnabled(b);
     ui::setFieldFace(documento, b);
+    // What the operation is about to change, before the user confirms it.
+    if (V_Totais) {
+        const bool uma = V_Totais->quantidade == 1;
+        showStatus((b ? (uma ? QStringLiteral("Será bloqueada ") : QStringLiteral("Serão bloqueadas "))
+                      : (uma ? QStringLiteral("Será desbloqueada ") : QStringLiteral("Serão desbloqueadas ")))
+                   + resumoEtiquetas(*V_Totais) + QLatin1Char('.'));
+    }
 
     // The reason's kind depends on the operation, known by now.
     if (!m_lookups) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ui/TF_Single_Form5.h"
+#include "ui/grid/SelecaoGrid.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -22,7 +24,12 @@ namespace orbex::quality {
 //
 // The opener sets the fields below (and, releasing one document, the text of
 // Edt_NumeroDocumento), then exec(): Accepted means committed; a failure is
-// rolled back, then reported, and ends with Rejected, as "&Sair" and Esc do.
+// rolled back, then reported, and the dialog stays open with what was typed
+// (to try again, or leave with "&Sair" or Esc: Rejected). V_Totais, when
+// given, is told in the status area before the user confirms.
+// "3 etiquetas (37,500 kg)": labels and their weight as the windows tell them.
+QString resumoEtiquetas(const ui::TotaisSelecao &totais);
+
 class TF_BloqueioProducaoDetalhe : public ui::TF_Single_Form5 {
     Q_OBJECT
 public:
@@ -33,6 +40,7 @@ public:
     double V_CodigoEmpresa = 0;
     int V_TipoOperacaoDocumento = 0;              // 0: V_Identificadores are labels; 1: blocks
     std::vector<qint64> V_Identificadores;        // the ticked labels or blocks of the opener's list
+    std::optional<ui::TotaisSelecao> V_Totais;    // their labels and weight
     bool validou = false;                         // the last check of a lookup field
 
     ui::NumEdit *edtSetorResponsavel() const;

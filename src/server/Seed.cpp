@@ -28,9 +28,11 @@ namespace {
 
 constexpr Seconds kHour = 3600;
 constexpr Seconds kDay = 86400;
-// The last production day of the demo: fixed, so that the data never depends
-// on the day it was made.
-const Seconds kLastDay = routines::secondsOf(2025, 11, 28);
+Seconds lastDayOf(const SeedOptions &options)
+{
+    const QDate day = options.lastDay.isValid() ? options.lastDay : SeedOptions().lastDay;
+    return routines::secondsOf(day.year(), day.month(), day.day());
+}
 
 // The plant's sequences and the key each one numbers.
 struct SequenceKey { const char *sequence, *table, *column; };
@@ -169,8 +171,8 @@ public:
     Seeder(db::Database &db, const SeedOptions &options)
         : m_db(db), m_options(options), m_random(0x0DB5EED0ull ^ options.seed),
           m_days(int(std::clamp<qint64>(options.labels / 2500, 20, 365))),
-          m_first(kLastDay - Seconds(m_days - 1) * kDay),
-          m_periodEnd(kLastDay + kDay - 1), m_documents(0x0D0C0B10Cull ^ options.seed), m_writer(db)
+          m_first(lastDayOf(options) - Seconds(m_days - 1) * kDay),
+          m_periodEnd(lastDayOf(options) + kDay - 1), m_documents(0x0D0C0B10Cull ^ options.seed), m_writer(db)
     {
     }
 
@@ -669,7 +671,7 @@ void Seeder::palletize(std::vector<Label *> &run, int company, const Warehouse &
         place(probe, warehouse);
         const qint64 id = ++m_ids.pallet;
         const bool full = end - start == 48;
-        const bool recent = run[start]->production >= kLastDay - kDay;
+        const bool recent = run[start]->production >= lastDayOf(m_options) - kDay;
         m_pallet->integer(id).integer(company).integer(warehouse.code).integer(probe.room).integer(run[start]->product);
         m_pallet->date(run[start]->printed).date(full || !recent ? std::optional(run[end - 1]->printed) : std::nullopt);
         m_pallet->text(full ? QStringLiteral("C") : recent ? QStringLiteral("I") : QStringLiteral("E")).insert();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QtGlobal>
 #include <functional>
 
@@ -14,6 +15,9 @@ struct SeedOptions {
     // blocks of the same labels, each released before the next, so the plant keeps the same labels and the
     // same latest block operation per label over a longer block history.
     int blockHistory = 1;
+    // The plant's last production day: fixed by default, so that tests and benchmarks never depend on the day
+    // they run; the demo plant of `./dev run` ends on the day it is seeded, so that today's filters find rows.
+    QDate lastDay = QDate(2025, 11, 28);
     std::function<void(const char *stage, qint64 done, qint64 total)> progress;
 };
 

@@ -1,7 +1,7 @@
 // orbex-db: creates the module's database and fills it with a demo plant.
 //
 //   orbex-db create --db FILE | --pg CONNINFO
-//   orbex-db seed   --db FILE | --pg CONNINFO [--labels N] [--seed S] [--block-history N]
+//   orbex-db seed   --db FILE | --pg CONNINFO [--labels N] [--seed S] [--block-history N] [--last-day YYYY-MM-DD|today]
 //   orbex-db check  --db FILE    (SQLite's integrity check of every page)
 //
 // Every failure is one line on stderr and a non-zero exit code.
@@ -27,7 +27,7 @@ using namespace orbex;
 
 namespace {
 
-const char *const usage = "usage: orbex-db create|seed --db FILE | --pg CONNINFO [--labels N] [--seed S] [--block-history N]; "
+const char *const usage = "usage: orbex-db create|seed --db FILE | --pg CONNINFO [--labels N] [--seed S] [--block-history N] [--last-day YYYY-MM-DD|today]; "
                           "orbex-db check --db FILE";
 
 // A failure the user can fix: its message is the whole report, with the
@@ -44,6 +44,7 @@ struct Options {
     qint64 labels = 1000;
     quint32 seed = server::SeedOptions().seed;
     int blockHistory = 1;
+    QDate lastDay = server::SeedOptions().lastDay;
 };
 
 qint64 number(const QString &option, const QString &text, qint64 lo, qint64 hi)
@@ -71,7 +72,7 @@ Options parse(const QStringList &args)
         const bool known = a == QLatin1String("--db") || a == QLatin1String("--pg")
                            || (o.command == QLatin1String("seed")
                                && (a == QLatin1String("--labels") || a == QLatin1String("--seed")
-                                   || a == QLatin1String("--block-history")));
+                                   || a == QLatin1String("--block-history") || a == QLatin1String("--last-day")));
         if (!known)
             throw UsageError{QStringLiteral("unknown option '%1' for %2").arg(a, o.command), true};
         if (i + 1 >= args.size())
@@ -85,6 +86,12 @@ Options parse(const QStringList &args)
             o.labels = number(a, value, 1000, 1000000);
         else if (a == QLatin1String("--block-history"))
             o.blockHistory = int(number(a, value, 1, 10));
+        else if (a == QLatin1String("--last-day")) {
+            o.lastDay = value == QLatin1String("today") ? QDate::currentDate() : QDate::fromString(value, Qt::ISODate);
+            if (!o.lastDay.isValid())
+                throw UsageError{QStringLiteral("--last-day must be a date (YYYY-MM-DD) or 'today', not '%1'").arg(value),
+                                 true};
+        }
         else
             o.seed = quint32(number(a, value, 0, 4294967295LL));
     }
@@ -156,6 +163,7 @@ int seed(const Options &o)
     options.labels = o.labels;
     options.seed = o.seed;
     options.blockHistory = o.blockHistory;
+    options.lastDay = o.lastDay;
     const bool terminal = isatty(fileno(stderr));
     options.progress = [terminal](const char *stage, qint64 done, qint64 total) {
         if (terminal && QByteArray(stage) == "labels") {

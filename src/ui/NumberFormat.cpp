@@ -2,6 +2,12 @@
 
 namespace orbex::ui {
 
+const QLocale &notation()
+{
+    static const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
+    return portuguese;
+}
+
 NumberFormat NumberFormat::parse(const QString &pattern)
 {
     NumberFormat format;

@@ -4,6 +4,8 @@
 #include <memory>
 
 class QAbstractButton;
+class QLabel;
+class QKeySequence;
 namespace Ui { class TF_Global_Form5; }
 
 namespace orbex::ui {
@@ -18,12 +20,20 @@ public:
     explicit TF_Global_Form5(QWidget *parent = nullptr);
     ~TF_Global_Form5() override;
 
+    // The status area along the window's lower edge ("StatusArea"): what the
+    // window did last, that the list may no longer show. Hidden while empty.
+    void showStatus(const QString &text);
+    QString statusText() const;
+
 protected:
     // Where a derived window lays its controls.
     QWidget *clientArea() const;
     // Appends a button to ToolBar1 with the toolbar's look: flat, bold navy
     // caption, 70 by 26 at least, taking no focus (a speed button).
     void addToolBarButton(QAbstractButton *button);
+    // A key that presses a button from anywhere in the window while the
+    // button can be pressed; the button's hint names the key ("Localizar (F9)").
+    void addButtonKey(QAbstractButton *button, const QKeySequence &key);
 
     // Lays a window's Designer form into the window: the buttons of its frame
     // "ToolBarButtons" go onto ToolBar1 in their order, the rest of the form
@@ -45,6 +55,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TF_Global_Form5> m_ui;
+    QLabel *m_status = nullptr;
     bool m_sizeable = false;
     bool m_placed = false;
 };

@@ -92,6 +92,8 @@ bool TF_Single_Form5::FormKeyPress(QKeyEvent *event)
     }
     if (focused && insideClassicGrid(focused))
         return false;   // a grid's cell editor: the grid's own delegate takes the key
+    // A move by the keyboard: the control reached shows its focus mark, as after Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     focusNextChild();
     return true;
 }

@@ -124,6 +124,22 @@ TEST_P(SeedTest, ALongerBlockHistoryKeepsTheLabelsAndTheirLatestOperation)
               count(*plant.db, QStringLiteral("SELECT COUNT(*) AS N FROM BLOQUEIO_LOTE_ENTRADA WHERE DATA_DESBLOQUEIO IS NULL")));
 }
 
+// The demo plant's calendar ends on the day asked (./dev run asks for the day
+// it seeds); without it, on the fixed day the tests rely on.
+TEST_P(SeedTest, TheCalendarEndsOnTheLastDayAsked)
+{
+    const QString last = QStringLiteral("SELECT MAX(DATA_PRODUCAO) AS D FROM LOTE_ENTRADA");
+    orbex::test::ServerDatabase fixed(engine(), true, 1000);
+    // A timestamp on PostgreSQL, its text on SQLite: the day is the first ten characters of either.
+    EXPECT_EQ(orbex::test::scalar(*fixed.db, last).toString().left(10), QStringLiteral("2025-11-28"));
+    orbex::test::ServerDatabase today(engine(), false);
+    server::createSchema(*today.db);
+    server::SeedOptions options;
+    options.lastDay = QDate(2026, 12, 15);
+    server::seed(*today.db, options);
+    EXPECT_EQ(orbex::test::scalar(*today.db, last).toString().left(10), QStringLiteral("2026-12-15"));
+}
+
 TEST(SeedEngines, TheSameSeedWritesTheSameRowsOnBothEngines)
 {
     if (!orbex::test::postgresAvailable()) {

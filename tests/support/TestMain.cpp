@@ -1,10 +1,11 @@
 // One QApplication per test binary; widgets render offscreen unless the
-// environment says otherwise (ctest's discovery runs the binary bare).
-// What windows remember (QSettings: the grids' column layouts) goes to a
-// folder of the run's own, emptied before each test, never to the user's.
+// environment says otherwise (ctest's discovery runs the binary bare). The
+// process keeps the environment's locale: the windows' notation must not
+// depend on it. What windows remember (QSettings: the grids' column layouts)
+// goes to a folder of the run's own, emptied before each test, never to the
+// user's.
 #include <QApplication>
 #include <QDir>
-#include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,7 +31,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());

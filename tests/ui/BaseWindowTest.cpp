@@ -1,9 +1,18 @@
+#include "support/PaintedText.h"
 #include "support/Screenshots.h"
+#include "ui/FieldFace.h"
 #include "ui/TF_Single_Form5.h"
+#include "ui/widgets/Caption.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -34,6 +43,9 @@ public:
         model.setColumnCount(3);
         grid->setModel(&model);
     }
+
+    using TF_Single_Form5::addToolBarButton;
+    using TF_Single_Form5::clientArea;
 
     QLineEdit *first = new QLineEdit;
     QLineEdit *second = new QLineEdit;
@@ -90,6 +102,115 @@ TEST_F(BaseWindow, TheFrameCarriesTheNamesWindowsAndTestsRelyOn)
     EXPECT_EQ(popup->actions().first()->objectName(), QStringLiteral("Sair1"));
     EXPECT_EQ(popup->actions().first()->shortcut(), QKeySequence(Qt::Key_Escape));
     orbex::test::saveScreenshot(&window, QStringLiteral("TF_Single_Form5"));
+}
+
+// The colour a control really paints its caption with (a caption with a
+// mnemonic comes in pieces: "N", "ovo").
+QColor paintedColour(QWidget *control, const QString &text)
+{
+    for (const orbex::test::PaintedText &painted : orbex::test::paintedTexts(control))
+        if (painted.text.size() >= 2 && text.contains(painted.text))
+            return painted.colour;
+    QStringList seen;
+    for (const orbex::test::PaintedText &painted : orbex::test::paintedTexts(control))
+        seen << painted.text;
+    ADD_FAILURE() << "no text " << text.toStdString() << " among " << seen.join(QLatin1Char('|')).toStdString()
+                  << " size " << control->width() << "x" << control->height();
+    return {};
+}
+
+TEST(BaseWindowLook, ADisabledButtonOrLinkLooksDisabledAndAReadOnlyFieldStaysReadable)
+{
+    SampleWindow window;
+    auto *novo = new QToolButton;
+    novo->setText(QStringLiteral("&Novo"));
+    auto *grava = new QToolButton;
+    grava->setText(QStringLiteral("&Grava"));
+    window.addToolBarButton(novo);
+    window.addToolBarButton(grava);
+    grava->setEnabled(false);
+    auto *link = new QLabel(QStringLiteral("Mais filtros"));
+    auto *documento = new QLineEdit(QStringLiteral("DOC-2025/001"));
+    window.clientArea()->layout()->addWidget(link);
+    window.clientArea()->layout()->addWidget(documento);
+    orbex::ui::onCaptionClick(link, [] {}, orbex::ui::CaptionLook::Link);
+    documento->setEnabled(false);
+    orbex::ui::setFieldFace(documento, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QColor navy(0, 0, 128);
+    EXPECT_EQ(paintedColour(novo, QStringLiteral("Novo")), navy);
+    const QColor disabled = paintedColour(grava, QStringLiteral("Grava"));
+    EXPECT_NE(disabled, navy);
+    EXPECT_GE(disabled.lightness(), 150) << disabled.name().toStdString();   // told apart at a glance
+    EXPECT_EQ(paintedColour(link, QStringLiteral("Mais filtros")), navy);
+    link->setEnabled(false);
+    EXPECT_GE(paintedColour(link, QStringLiteral("Mais filtros")).lightness(), 150);
+    // Read-only, the document number reads as dark as typed text.
+    EXPECT_EQ(paintedColour(documento, QStringLiteral("DOC-2025/001")),
+              QApplication::palette().color(QPalette::Active, QPalette::Text));
+    orbex::test::saveScreenshot(&window, QStringLiteral("botao-desabilitado"));
+}
+
+// A filter panel of two caption + field columns, a row of links across both,
+// two more pairs, then tabs.
+class FilterWindow : public TF_Single_Form5 {
+public:
+    FilterWindow()
+    {
+        auto *form = new QWidget(this);
+        auto *layout = new QVBoxLayout(form);
+        auto *grid = new QGridLayout;
+        grid->setColumnStretch(1, 3);   // the fields take the room, the captions do not
+        grid->setColumnStretch(3, 2);
+        layout->addLayout(grid);
+        const auto pair = [&](int row, int column, const char *caption, QWidget *field) {
+            grid->addWidget(new QLabel(QLatin1String(caption)), row, column);
+            grid->addWidget(field, row, column + 1);
+            field->setObjectName(QLatin1String(caption));
+        };
+        pair(0, 0, "Empresa", new QLineEdit);
+        pair(0, 2, "Produto", new QLineEdit);
+        pair(1, 0, "Almoxarifado", new QLineEdit);
+        pair(1, 2, "Sem linha", new QCheckBox);
+        auto *links = new QCheckBox(QStringLiteral("Mais filtros"));
+        links->setObjectName(QStringLiteral("Mais filtros"));
+        grid->addWidget(links, 2, 0, 1, 4);
+        pair(3, 0, "Pallet", new QLineEdit);
+        pair(3, 2, "Etiqueta", new QCheckBox);
+        auto *tabs = new QTabWidget;
+        auto *page = new QLineEdit;
+        page->setObjectName(QStringLiteral("Aba"));
+        tabs->addTab(page, QStringLiteral("Etiquetas"));
+        tabs->addTab(new QWidget, QStringLiteral("Documentos"));
+        layout->addWidget(tabs);
+        adoptForm(form);
+    }
+};
+
+TEST(BaseWindowFocus, EnterWalksTheFiltersColumnByColumnShowingTheFocusAndSkipsTheTabBar)
+{
+    FilterWindow window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.findChild<QWidget *>(QStringLiteral("Empresa"))->setFocus();
+    QStringList stops;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_FALSE(qobject_cast<QTabBar *>(focused));
+        stops << (focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                                  : focused->objectName());
+        // The control the keys reached draws its focus mark.
+        QStyleOption option;
+        option.initFrom(focused);
+        EXPECT_TRUE((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange))
+            << stops.last().toStdString();
+    }
+    EXPECT_EQ(stops, (QStringList{"Almoxarifado", "Produto", "Sem linha", "Mais filtros", "Pallet", "Etiqueta", "Aba"}));
 }
 
 TEST_F(BaseWindow, EnterInAFieldMovesTheFocusOnAndIsSwallowed)

@@ -79,7 +79,8 @@ TEST_P(DialogWrite, ASuccessfulWriteRunsUnderTheHourglassAndAccepts)
 
 // Each dialog keeps its own text and line break; the message comes after the
 // rollback and without the hourglass, so nothing stays locked while it waits.
-TEST_P(DialogWrite, AFailureIsRolledBackThenToldWithTheDialogsTextAndRejects)
+// The dialog stays open with what the user typed, to try again.
+TEST_P(DialogWrite, AFailureIsRolledBackThenToldWithTheDialogsTextAndKeepsTheDialogOpen)
 {
     for (const QString &quebra : {QStringLiteral("\n"), QStringLiteral("\r\n")}) {
         messages->clear();
@@ -96,9 +97,47 @@ TEST_P(DialogWrite, AFailureIsRolledBackThenToldWithTheDialogsTextAndRejects)
                                                                + QStringLiteral("falha simulada")}}));
         EXPECT_EQ(messages->emTransacao, QList<bool>{false});
         EXPECT_EQ(messages->ampulheta, QList<bool>{false});
-        EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(rows(), 0);
+    }
+    // Tried again, the write goes through and the dialog closes.
+    EXPECT_TRUE(ui::runDialogWrite(dialog, QStringLiteral("Falha ao gravar!"), QStringLiteral("\n"),
+                                   [&](db::Database &database) {
+                                       database.executeDirect(QStringLiteral("INSERT INTO T (N) VALUES (1)"));
+                                   }));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(rows(), 1);
+}
+
+// An engine's own words never reach the user: the server's translation table
+// gives the Portuguese text of the common engine errors of both engines.
+TEST_P(DialogWrite, AnEnginesMessageIsToldInTheServersTranslation)
+{
+    struct Case { const char *engine, *user; };
+    const Case cases[] = {
+        {"database is locked", "Registro em uso por outro usuário. Tente novamente em instantes."},
+        {"database table is locked", "Registro em uso por outro usuário. Tente novamente em instantes."},
+        {"canceling statement due to lock timeout", "Registro em uso por outro usuário. Tente novamente em instantes."},
+        {"canceling statement due to statement timeout",
+         "O banco de dados não respondeu a tempo. Nada foi gravado; tente novamente."},
+        {"server closed the connection unexpectedly", "Conexão com o banco de dados perdida. Entre novamente no sistema."},
+        {"UNIQUE constraint failed: T.N", "Registro duplicado: já existe um registro com esta identificação."},
+        {"duplicate key value violates unique constraint \"t_pk\"",
+         "Registro duplicado: já existe um registro com esta identificação."},
+    };
+    test::makePlant(db(), 0, 0);   // the schema, with the server's translation table
+    dialog.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.engine);
+        messages->clear();
+        EXPECT_FALSE(ui::runDialogWrite(dialog, QStringLiteral("Falha ao gravar!"), QStringLiteral("\n"),
+                                        [&](db::Database &database) {
+                                            database.failAtStatement(1, QString::fromUtf8(c.engine));
+                                            database.executeDirect(QStringLiteral("INSERT INTO T (N) VALUES (2)"));
+                                        }));
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Falha ao gravar!\n") + QString::fromUtf8(c.user)});
+        EXPECT_TRUE(dialog.isVisible());
     }
 }
 
@@ -112,7 +151,7 @@ TEST_P(DialogWrite, AHostTransactionIsRefusedWithTheDialogsTextAndLeftOpen)
     EXPECT_FALSE(ran);
     EXPECT_EQ(messages->texts(),
               QStringList{QStringLiteral("Falha ao gravar!\r\n") + TransactionAlreadyOpen().message()});
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
     ASSERT_TRUE(db().inTransaction());
     EXPECT_EQ(rows(), 1);
     db().rollback();

@@ -2,6 +2,8 @@
 
 #include "lookup/dialogs/SearchGrid.h"
 #include "ui/Guard.h"
+#include "ui/NumberFormat.h"
+#include "ui/SilentAbort.h"
 #include "ui/grid/DataGrid.h"
 
 #include <QAbstractButton>
@@ -13,7 +15,7 @@
 
 namespace orbex::lookup {
 
-SearchDialog::SearchDialog(QWidget *parent) : QDialog(parent) {}
+SearchDialog::SearchDialog(QWidget *parent) : QDialog(parent) { setLocale(ui::notation()); }
 
 SearchDialog::~SearchDialog() = default;
 
@@ -96,10 +98,18 @@ void SearchDialog::showEvent(QShowEvent *event)
     }
 }
 
+// Enter in the search field searches and hands the keys to the list, whatever
+// the search found: Down moves the highlight and a further Enter chooses the
+// row. A search of several rows ends its own action quietly once it has put
+// the list on the first row; the focus still moves.
 void SearchDialog::searchFieldEnter()
 {
-    search();
-    f.grid->setFocus();
+    try {
+        search();
+    } catch (const ui::SilentAbort &) {
+    }
+    if (isVisible())
+        f.grid->setFocus();
 }
 
 } // namespace orbex::lookup

@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "lookup/dialogs/TF_PesquisaGlobal5.h"
 #include "ui/Guard.h"
+#include "ui/NumberFormat.h"
 #include "ui/Messages.h"
 #include "ui/Refuse.h"
 #include "ui/SilentAbort.h"
@@ -52,7 +53,7 @@ QString codeText(const QVariant &value)
         const double number = value.toDouble();
         if (std::floor(number) == number && std::fabs(number) < 1e15)
             return QString::number(qint64(number));
-        return QLocale().toString(number, 'f', QLocale::FloatingPointShortest);
+        return ui::notation().toString(number, 'f', QLocale::FloatingPointShortest);
     }
     default:
         return value.toString();

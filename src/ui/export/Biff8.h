@@ -33,6 +33,7 @@ enum RecordId : uint16_t {
     kNumber = 0x0203,
     kRk = 0x027E,
     kWindow2 = 0x023E,
+    kPane = 0x0041,
 };
 
 // Longest body of one record; more goes on in CONTINUE records.

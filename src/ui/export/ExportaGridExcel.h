@@ -17,7 +17,8 @@ class SheetSource;
 struct SaveFileRequest {
     QString title;            // "Exportar dados do grid"
     QStringList filters;      // in Qt's notation; the first one selected
-    QString defaultSuffix;    // added by the dialog to a name typed without one
+    QString defaultSuffix;    // added by the dialog to a name typed without one: the chosen type's
+    QString directory;        // where it opens: the folder of the last export, else the user's documents
 };
 
 // Answers a save dialog with a file name, empty when cancelled.
@@ -29,14 +30,17 @@ SaveFileChooser setSaveFileChooser(SaveFileChooser chooser);
 
 // The file to export to: asked with the save dialog, and, for an existing
 // file, "Arquivo já existe. Deseja substituí-lo?". Empty when cancelled or
-// when the user keeps the old file.
+// when the user keeps the old file. A name typed without an extension takes
+// the one of the type chosen in the dialog; the folder chosen is where the
+// next export starts (while the module runs: it keeps no files of its own).
 QString EscolheArquivoExportacao();
 
 // Asks for the file and writes the grid to it: .xlsx or .xls by the name's
 // extension, in any case; any other extension raises "Extensão de arquivo
 // não suportada!" and writes nothing. Ends with "Exportação do grid
-// concluída."; a failure while writing is raised and the old file, if any,
-// is left as it was.
+// concluída: N linhas em FILE." (the rows written, the file's full name); a
+// failure while writing is raised and the old file, if any, is left as it
+// was. The sheet's header row is frozen and, in .xlsx, carries an autofilter.
 void ExportaGridExcel(DataGrid &grid);
 
 // The steps of ExportaGridExcel after the file is chosen, for any sheet:

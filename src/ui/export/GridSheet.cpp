@@ -31,6 +31,15 @@ QString numberFormatOf(db::FieldType type, const QString &format)
     }
 }
 
+// A date-and-time field the grid shows as a date only ("dd/mm/yyyy": a
+// production date kept as a timestamp) is a date in the sheet too.
+db::FieldType sheetTypeOf(db::FieldType type, const QString &format)
+{
+    const bool dateOnly = format.contains(QLatin1Char('d')) && format.contains(QLatin1Char('y'), Qt::CaseInsensitive)
+        && !format.contains(QLatin1Char('h'), Qt::CaseInsensitive);
+    return type == db::FieldType::DateTime && dateOnly ? db::FieldType::Date : type;
+}
+
 } // namespace
 
 GridSheet::GridSheet(const DataGrid &grid)
@@ -48,10 +57,10 @@ GridSheet::GridSheet(const DataGrid &grid)
             column.widthPixels = shown;
         if (field >= 0) {
             const db::Field &f = m_query->field(field);
-            column.type = f.type;
             // The column's display format, else the field's own.
-            column.numberFormat = numberFormatOf(f.type, declared.displayFormat.isEmpty() ? f.displayFormat
-                                                                                         : declared.displayFormat);
+            const QString format = declared.displayFormat.isEmpty() ? f.displayFormat : declared.displayFormat;
+            column.type = sheetTypeOf(f.type, format);
+            column.numberFormat = numberFormatOf(f.type, format);
         }
         m_columns << column;
         m_fields << field;

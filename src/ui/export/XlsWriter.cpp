@@ -29,9 +29,9 @@ using namespace biff8;
 using sheet::Cell;
 using sheet::CellKind;
 
-// Records of fixed size in every sheet: BOF, DIMENSIONS, WINDOW2, EOF, and
-// one COLINFO a column.
-constexpr size_t kSheetFrameSize = (4 + 16) + (4 + 14) + (4 + 18) + 4;
+// Records of fixed size in every sheet: BOF, DIMENSIONS, WINDOW2, PANE, EOF,
+// and one COLINFO a column.
+constexpr size_t kSheetFrameSize = (4 + 16) + (4 + 14) + (4 + 18) + (4 + 10) + 4;
 constexpr size_t kColInfoSize = 4 + 12;
 
 constexpr size_t kMaxStreamSize = 0x7FFFFFFF - (1 << 20);
@@ -137,11 +137,13 @@ void sheetStart(Bytes &out, const QList<SheetColumn> &columns, uint32_t rows)
     out.u16(0);
 }
 
-// A sheet's records after its cells: the window settings and EOF.
+// A sheet's records after its cells: the window settings with the header row
+// frozen (WINDOW2 and its PANE) and EOF.
 void sheetEnd(Bytes &out, bool selected)
 {
     out.header(kWindow2, 18);
-    out.u16(selected ? 0x06B6 : 0x00B6);   // grid, headings, zeros; the first sheet selected
+    // grid, headings, zeros, frozen panes without a split; the first sheet selected
+    out.u16(uint16_t((selected ? 0x06B6 : 0x00B6) | 0x0008 | 0x0100));
     out.u16(0);
     out.u16(0);
     out.u16(64);                           // heading colour: automatic
@@ -150,6 +152,12 @@ void sheetEnd(Bytes &out, bool selected)
     out.u16(0);
     out.u16(0);
     out.u16(0);
+    out.header(kPane, 10);
+    out.u16(0);                            // no columns frozen
+    out.u16(1);                            // one row frozen: the header
+    out.u16(1);                            // the lower pane starts at the second row
+    out.u16(0);
+    out.u16(2);                            // the active pane: the lower one
     eof(out);
 }
 

@@ -151,6 +151,10 @@ void writeXlsx(const QString &path, const SheetSource &source)
             if (!captions[c].isEmpty())
                 writeText(book, sheet, 0, c, captions[c], header);
         }
+        // The header stays in sight while scrolling, and filters its columns.
+        worksheet_freeze_panes(sheet, 1, 0);
+        if (columns > 0)
+            book.check(worksheet_autofilter(sheet, 0, 0, lxw_row_t(parts[s].rowCount), lxw_col_t(columns - 1)));
         for (int r = 0; r < parts[s].rowCount; ++r) {
             const int row = parts[s].firstRow + r;
             for (int c = 0; c < columns; ++c) {

@@ -346,7 +346,7 @@ QString GridModel::operandText(int column, const QVariant &operand) const
         const Format &format = m_formats[size_t(column)];
         const double value = operand.toDouble();
         return format.numberPattern ? formatNumber(value, format.number)
-                                    : QLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+                                    : notation().toString(value, 'f', QLocale::FloatingPointShortest);
     }
     case ColumnKind::Date:
         return operand.toDate().toString(shortDateFormat());
@@ -511,7 +511,7 @@ GridModel::TextRanks GridModel::rankTexts(int f) const
         // at a fraction of its cost.
         std::sort(order.begin(), order.end(), [&](int a, int b) { return distinct[size_t(a)] < distinct[size_t(b)]; });
     } else {
-        QCollator collator{QLocale()};
+        QCollator collator{notation()};
         std::vector<QCollatorSortKey> collated;
         collated.reserve(distinct.size());
         for (const QString &text : distinct)

@@ -156,7 +156,7 @@ private:
     // bulk selection, 200,000 times over) finds its columns without a walk.
     std::vector<std::vector<int>> m_columnsOfField;
     int m_tickColumn = -1;
-    QLocale m_plainLocale;           // numbers without a pattern: no grouping
+    QLocale m_plainLocale = notation();   // numbers without a pattern: no grouping
 
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -3,6 +3,7 @@
 #include "ui/grid/DataGrid.h"
 
 #include "ui/DateFormat.h"
+#include "ui/NumberFormat.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
@@ -257,7 +258,7 @@ void GridFilterPopup::open(int column, ColumnKind kind, const QStringList &texts
 QString GridFilterPopup::operandEditText(const QVariant &operand) const
 {
     if (m_kind == ColumnKind::Number)
-        return QLocale().toString(operand.toDouble(), 'f', QLocale::FloatingPointShortest);
+        return notation().toString(operand.toDouble(), 'f', QLocale::FloatingPointShortest);
     if (m_kind == ColumnKind::Date)
         return operand.toDate().toString(shortDateFormat());
     return operand.toString();
@@ -315,7 +316,7 @@ std::optional<QVariant> GridFilterPopup::readOperand(QLineEdit *edit)
         m_error->setText(QStringLiteral("Informe o texto."));
     } else if (m_kind == ColumnKind::Number) {
         bool ok = false;
-        double value = QLocale().toDouble(text, &ok);
+        double value = notation().toDouble(text, &ok);
         if (!ok)
             value = QLocale::c().toDouble(text, &ok);
         if (ok)

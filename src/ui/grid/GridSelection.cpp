@@ -96,7 +96,7 @@ QString describeFigures(const GridModel &model, const SelectionFigures &figures)
 {
     if (figures.cells < 2)
         return {};
-    const QLocale locale;
+    const QLocale &locale = notation();
     QString text = locale.toString(figures.cells) + QStringLiteral(" células");
     if (figures.numbers > 0) {
         QString pattern = figures.numberColumn >= 0 ? model.columns()[size_t(figures.numberColumn)].displayFormat : QString();

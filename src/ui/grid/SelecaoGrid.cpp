@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 
 #include <QLabel>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -164,12 +165,30 @@ TotaisSelecao InverteSelecao(DataGrid &grid, const CamposSelecao &campos)
     return totais;
 }
 
+namespace {
+const QString FormatoQuantidade = QStringLiteral("###,###,##0.00");
+const QString FormatoPeso = QStringLiteral("###,###,##0.000");
+
+// A totals label keeps room for the largest total a plant reaches (a million
+// tonnes: 1.000.000.000.000 kg), so the window never gets narrow enough to
+// cut it and the row does not move as the totals grow.
+void reservaLargura(QLabel *label, const QString &formato)
+{
+    if (!label)
+        return;
+    label->ensurePolished();   // the style sheet's bold font
+    const int largura = label->fontMetrics().horizontalAdvance(formatNumber(1e12, formato))
+        + label->contentsMargins().left() + label->contentsMargins().right() + 2 * label->margin() + 2;
+    label->setMinimumWidth(qMax(label->minimumWidth(), largura));
+}
+} // namespace
+
 void MostraTotais(QLabel *quantidade, QLabel *peso, const TotaisSelecao &totais)
 {
     if (quantidade)
-        quantidade->setText(formatNumber(totais.quantidade, QStringLiteral("###,###,##0.00")));
+        quantidade->setText(formatNumber(totais.quantidade, FormatoQuantidade));
     if (peso)
-        peso->setText(formatNumber(totais.peso, QStringLiteral("###,###,##0.000")));
+        peso->setText(formatNumber(totais.peso, FormatoPeso));
 }
 
 // ------------------------------------------------------------ ListaSelecao
@@ -179,6 +198,13 @@ ListaSelecao::ListaSelecao(DataGrid *grid, Totais totais, CamposSelecao campos, 
     : QObject(grid), m_grid(grid), m_totais(totais), m_campos(std::move(campos)), m_regra(regra),
       m_colunaTick(std::move(colunaTick))
 {
+    reservaLargura(m_totais.quantidade, FormatoQuantidade);
+    reservaLargura(m_totais.peso, FormatoPeso);
+    // The labels read in the module's notation from the start, not as designed.
+    if (aberta())
+        Totalizar();
+    else
+        mostra({});
     connect(grid, &DataGrid::tickChanged, this, guarded(grid, [this] { Totalizar(); }));
     if (db::Query *q = grid->query())
         connect(q, &db::Query::afterClose, this, [this] { mostra({}); });
@@ -230,6 +256,26 @@ std::vector<double> ListaSelecao::Selecionados(const QString &campo) const
         if (q->asFloat(row, tick) == 1)
             valores.push_back(q->asFloat(row, coluna));
     return valores;
+}
+
+TotaisSelecao ListaSelecao::TotaisMarcados() const
+{
+    TotaisSelecao totais;
+    const db::Query *q = query();
+    if (!q || !q->isOpen())
+        return totais;
+    const int tick = Colunas::indice(*q, m_colunaTick);
+    const int id = Colunas::indice(*q, m_campos.id);
+    const int quantidade = Colunas::indice(*q, m_campos.quantidade);
+    const int peso = Colunas::indice(*q, m_campos.peso);
+    std::set<double> contados;
+    for (int row = 0; row < q->rowCount(); ++row) {
+        if (q->asFloat(row, tick) != 1 || !contados.insert(q->asFloat(row, id)).second)
+            continue;
+        totais.quantidade += q->asFloat(row, quantidade);
+        totais.peso += q->asFloat(row, peso);
+    }
+    return totais;
 }
 
 void ListaSelecao::Exportar()

@@ -111,6 +111,9 @@ public:
     // The value of `campo` in every ticked row of the query (not only those
     // shown), in row order.
     std::vector<double> Selecionados(const QString &campo) const;
+    // What an action on the ticks takes: every ticked row of the query (shown
+    // or not), each identifier once, its quantity and weight summed.
+    TotaisSelecao TotaisMarcados() const;
     // The grid as the user sees it, without the tick column, to a file the user chooses.
     void Exportar();
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/Caption.h"
 
+#include "ui/FieldFace.h"
 #include "ui/Guard.h"
 
 #include <QEvent>
@@ -10,10 +11,13 @@ namespace orbex::ui {
 
 namespace {
 
+// A link that cannot be used now is grey and not underlined.
 void linkStyle(QLabel *label, const char *colour, bool bold)
 {
-    label->setStyleSheet(QStringLiteral("color: %1; text-decoration: underline;%2")
-                             .arg(QLatin1String(colour), bold ? QStringLiteral(" font-weight: bold;") : QString()));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; text-decoration: underline;%2 }"
+                                        " QLabel:disabled { color: %3; text-decoration: none; }")
+                             .arg(QLatin1String(colour), bold ? QStringLiteral(" font-weight: bold;") : QString(),
+                                  QLatin1String(DisabledTextColour)));
 }
 
 class CaptionClick : public QObject {

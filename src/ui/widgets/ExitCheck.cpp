@@ -20,12 +20,14 @@ bool &checking()
 class ExitCheck : public QObject {
     Q_OBJECT
 public:
-    ExitCheck(QWidget *field, ExitHandler handler) : QObject(field), m_field(field), m_handler(std::move(handler))
+    explicit ExitCheck(QWidget *field) : QObject(field), m_field(field)
     {
         connect(qApp, &QApplication::focusChanged, this, &ExitCheck::focusChanged);
     }
 
     void setHandler(ExitHandler handler) { m_handler = std::move(handler); }
+    void setOwnCheck(ExitHandler check) { m_own = std::move(check); }
+    bool empty() const { return !m_handler && !m_own; }
 
 private:
     void focusChanged(QWidget *old, QWidget *now)
@@ -34,11 +36,15 @@ private:
             return;
         checking() = true;
         bool passed = false;
-        const ExitHandler handler = m_handler;   // a copy: the handler may replace itself
+        const ExitHandler own = m_own;           // copies: a handler may replace itself
+        const ExitHandler handler = m_handler;
         QPointer<QWidget> field = m_field;
         QPointer<QWidget> target = now;
         guard(field, [&] {
-            handler();
+            if (own)
+                own();
+            if (handler)
+                handler();
             passed = true;
         });
         if (!passed && field) {
@@ -52,22 +58,38 @@ private:
     }
 
     QWidget *m_field;
+    ExitHandler m_own;
     ExitHandler m_handler;
 };
+
+ExitCheck *checkOf(QWidget *field, bool create)
+{
+    auto *check = field->findChild<ExitCheck *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!check && create)
+        check = new ExitCheck(field);
+    return check;
+}
 
 } // namespace
 
 void onExit(QWidget *field, ExitHandler handler)
 {
-    auto *check = field->findChild<ExitCheck *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!handler) {
-        delete check;
+    ExitCheck *check = checkOf(field, bool(handler));
+    if (!check)
         return;
-    }
-    if (check)
-        check->setHandler(std::move(handler));
-    else
-        new ExitCheck(field, std::move(handler));
+    check->setHandler(std::move(handler));
+    if (check->empty())
+        delete check;
+}
+
+void onExitOwnCheck(QWidget *field, ExitHandler check)
+{
+    ExitCheck *exit = checkOf(field, bool(check));
+    if (!exit)
+        return;
+    exit->setOwnCheck(std::move(check));
+    if (exit->empty())
+        delete exit;
 }
 
 } // namespace orbex::ui

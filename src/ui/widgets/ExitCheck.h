@@ -23,4 +23,9 @@ using ExitHandler = std::function<void()>;
 // removes it. The handler lives as long as the field.
 void onExit(QWidget *field, ExitHandler handler);
 
+// The check a kind of field makes of its own content (a date field: a date
+// that exists). It runs before the window's handler, which runs only when it
+// passes, and stays whatever handler the window sets or removes.
+void onExitOwnCheck(QWidget *field, ExitHandler check);
+
 } // namespace orbex::ui

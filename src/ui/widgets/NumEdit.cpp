@@ -3,7 +3,6 @@
 #include "ui/NumberFormat.h"
 
 #include <QFocusEvent>
-#include <QLocale>
 #include <QValidator>
 
 namespace orbex::ui {
@@ -19,7 +18,7 @@ public:
 
     State validate(QString &input, int &) const override
     {
-        const QString separator = QLocale().decimalPoint();
+        const QString separator = notation().decimalPoint();
         qsizetype i = input.startsWith(QLatin1Char('-')) ? 1 : 0;
         while (i < input.size() && isDigit(input[i]))
             ++i;
@@ -50,7 +49,7 @@ NumEdit::NumEdit(QWidget *parent) : QLineEdit(parent)
 double NumEdit::Value() const
 {
     bool ok = false;
-    const double value = QLocale().toDouble(text().trimmed(), &ok);   // accepts the group separators shown
+    const double value = notation().toDouble(text().trimmed(), &ok);   // accepts the group separators shown
     return ok ? value : 0.0;
 }
 
@@ -76,7 +75,7 @@ QString NumEdit::formatted(double value, bool grouped) const
 void NumEdit::showGrouped(bool grouped)
 {
     bool ok = false;
-    const double value = QLocale().toDouble(text().trimmed(), &ok);
+    const double value = notation().toDouble(text().trimmed(), &ok);
     if (ok)
         setText(formatted(value, grouped));
 }

@@ -82,29 +82,29 @@ struct SearchCase {
     QVariant result;
 };
 
-TEST_P(PesquisaGlobal5, EnterInTheSearchFieldConfirmsASingleRowOnly)
+TEST_P(PesquisaGlobal5, EnterInTheSearchFieldConfirmsASingleRowOnlyAndHandsTheKeysToTheList)
 {
-    for (const SearchCase &c : {SearchCase{"cenoura", 1, true, 12}, SearchCase{"batata", 2, false, {}},
+    for (const SearchCase &c : {SearchCase{"cenoura", 1, true, 12}, SearchCase{"batata", 2, false, 3},
                                 SearchCase{"xyz", 0, false, {}}}) {
         SCOPED_TRACE(c.typed);
         bool stayedOpen = false;
         whenShown([&](QDialog &dialog) {
-            auto *word = child<QLineEdit>(dialog, "Word_Search");
             type(QString::fromUtf8(c.typed));
             press(Qt::Key_Return);
             if (c.closes)
                 return;
             stayedOpen = dialog.isVisible();
             EXPECT_EQ(query().rowCount(), c.rows);
+            // The list has the keys, on its first row.
+            EXPECT_EQ(focused(), child<ui::DataGrid>(dialog, "DBGrid1")->view());
             if (c.rows > 1) {
-                // On the first row, the focus still in the search field.
                 EXPECT_EQ(query().currentRow(), 0);
-                EXPECT_EQ(focused(), word);
-            } else {
-                EXPECT_EQ(focused(), child<ui::DataGrid>(dialog, "DBGrid1")->view());
-                press(Qt::Key_Return);   // OK on the empty grid
-                EXPECT_FALSE(dialog.isVisible());
+                test::saveScreenshot(&dialog, QStringLiteral("TF_PesquisaGlobal5-lista"));
+                press(Qt::Key_Down);   // the highlight moves
+                EXPECT_EQ(child<ui::DataGrid>(dialog, "DBGrid1")->currentRow(), 1);
             }
+            press(Qt::Key_Return);   // OK on the row highlighted, or on the empty grid
+            EXPECT_FALSE(dialog.isVisible());
         });
         EXPECT_EQ(openItems(), c.result);
         EXPECT_EQ(stayedOpen, !c.closes);
@@ -145,6 +145,7 @@ TEST_P(PesquisaGlobal5, ASecondSearchReplacesTheFilter)
         type(QStringLiteral("batata"));
         press(Qt::Key_Return);
         ASSERT_EQ(query().rowCount(), 2);
+        child<QLineEdit>(dialog, "Word_Search")->setFocus();   // back to the search field, as the user goes
         child<QLineEdit>(dialog, "Word_Search")->selectAll();
         type(QStringLiteral("alface"));
         press(Qt::Key_F3);

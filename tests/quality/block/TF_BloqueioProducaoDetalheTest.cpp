@@ -258,7 +258,7 @@ TEST_P(BloqueioProducaoDetalhe, ABlockCommitsAndAcceptsAFailureRollsBackAndRejec
         auto d = dialogo(QStringLiteral("B"));
         // The block row is written, then its history rows fail.
         EXPECT_EQ(executa(*d, entrada, QStringLiteral("INSERT INTO HIST_BLOQUEIO_LOTE_ENTRADA")), QDialog::Rejected);
-        EXPECT_FALSE(aindaAberto);
+        EXPECT_TRUE(aindaAberto);   // kept open with what was typed, to try again; the user left it
         EXPECT_EQ(messages.messages(),
                   (QList<Message>{{Kind::Error, QStringLiteral("Falha ao Bloquear os Produtos da Produção!\nfalha simulada")}}));
         // Rolled back before the message waits for the user: nothing stays locked meanwhile.

@@ -371,7 +371,7 @@ TEST_P(DetalheEtiquetaTest, SavingRewritesTheBlockAndEveryHistoryRowOfItButNotUs
     EXPECT_EQ(history(), expectedHistory);
 }
 
-TEST_P(DetalheEtiquetaTest, AFailedSaveTellsWhyChangesNothingAndCancels)
+TEST_P(DetalheEtiquetaTest, AFailedSaveTellsWhyChangesNothingAndKeepsTheDialogOpen)
 {
     open(false);
     const auto before = std::make_pair(blocks(), history());
@@ -385,8 +385,9 @@ TEST_P(DetalheEtiquetaTest, AFailedSaveTellsWhyChangesNothingAndCancels)
                   {MessageKind::Error, QStringLiteral("Falha ao gravar dados do Bloqueio!\r\nfalha simulada")}}));
     // Rolled back before the message waits for the user: nothing stays locked meanwhile.
     EXPECT_EQ(mensagens.emTransacao, QList<bool>{false});
-    EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_FALSE(dialog->isVisible());
+    // Kept open with what was typed, to try again or leave.
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(std::make_pair(blocks(), history()), before);
 }
 

@@ -582,7 +582,8 @@ TEST_P(DetalheDocumento, TheReleaseChecksItsFieldsAndEscWritesNothing)
 
 // Whatever fails inside the write - a code that has no row, a statement of
 // the procedure, a release by someone else meanwhile - is told after the
-// failure text, nothing is written, and the dialog closes with Rejected.
+// failure text, nothing is written, and the dialog stays open until the user
+// leaves it (Rejected).
 TEST_P(DetalheDocumento, AFailedReleaseWritesNothing)
 {
     struct Case {
@@ -623,6 +624,9 @@ TEST_P(DetalheDocumento, AFailedReleaseWritesNothing)
             preenche(d, c.setor, QString::number(PlantFixture::CodigoMotivoDesbloqueio),
                      QStringLiteral("Reanalisado e aprovado"));
             em<QAbstractButton>(d, "B_Desbloqueio")->click();
+            // The dialog stays open with what was typed, to try again; the user leaves it.
+            EXPECT_TRUE(d->isVisible());
+            d->reject();
         });
         dataBase().clearStatementFault();
         EXPECT_EQ(resultado, QDialog::Rejected);

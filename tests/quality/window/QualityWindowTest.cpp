@@ -14,6 +14,7 @@
 #include "quality/TF_BloqueioProducao.h"
 #include "quality/TF_BloqueioProducaoDetalhe.h"
 #include "quality/TF_BloqueioProducaoDetalheEtiqueta.h"
+#include "support/PaintedText.h"
 #include "support/PlantFixture.h"
 #include "support/Screenshots.h"
 #include "support/ServerDatabase.h"
@@ -21,6 +22,7 @@
 #include "ui/export/ExportaGridExcel.h"
 #include "ui/ScriptedMessages.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/grid/SelecaoGrid.h"
 #include "ui/widgets/DateEdit.h"
 #include "ui/widgets/NumEdit.h"
 
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QDir>
 #include <QFile>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -331,6 +334,11 @@ TEST_P(QualityWindow, ABlockThatFailsInItsProcedureWritesNothingAndKeepsTheTicks
         dataBase->failStatement(QStringLiteral("INSERT INTO HIST_BLOQUEIO_LOTE_ENTRADA"), QStringLiteral("falha simulada"));
         d->B_Bloquear()->click();
         dataBase->clearStatementFault();
+        // The dialog stays open with what was typed, to try again; the user leaves it.
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->Edt_NumeroDocumento()->text(), QStringLiteral("DOC-9"));
+        EXPECT_EQ(d->edtSetorResponsavel()->text(), QString::number(PlantFixture::CodigoSetor));
+        d->reject();
     });
 
     click("B_Bloquear");
@@ -350,6 +358,93 @@ TEST_P(QualityWindow, ABlockThatFailsInItsProcedureWritesNothingAndKeepsTheTicks
     EXPECT_TRUE(grid().isTicked(rowOf(a)) && grid().isTicked(rowOf(b)));
     EXPECT_EQ(ticked(), 2);
     EXPECT_EQ(text("Lbl_QtdeSelecionado"), QStringLiteral("2,00"));
+}
+
+// The dialog tells what it is about to change; after it, the window tells
+// what was done, since the search that follows no longer lists the labels.
+TEST_P(QualityWindow, BlockAndReleaseSayWhatTheyAreAboutToChangeAndWhatTheyDid)
+{
+    PlantFixture::Label pesada;
+    pesada.peso = 155777.5;
+    const qint64 a = plant->label(pesada), b = plant->label(pesada), semDocumento = plant->label(pesada);
+    plant->block({semDocumento}, QString());
+    open();
+    search();
+    // Runs the toolbar's button on the ticks; gives what the dialog said before it was confirmed.
+    const auto opera = [&](const char *botao, qint64 motivo, const std::function<void(quality::TF_BloqueioProducaoDetalhe *)> &texto) {
+        messages.answer(true);
+        QString antes;
+        WhenModal<quality::TF_BloqueioProducaoDetalhe> dialog([&](quality::TF_BloqueioProducaoDetalhe *d) {
+            antes = d->statusText();
+            d->edtSetorResponsavel()->setText(QString::number(PlantFixture::CodigoSetor));
+            d->edtMotivoBloqueio()->setText(QString::number(motivo));
+            texto(d);
+            d->B_Bloquear()->click();
+        });
+        click(botao);
+        EXPECT_TRUE(dialog.shown);
+        return antes.toStdString();
+    };
+    for (qint64 label : {a, b})
+        grid().setTicked(rowOf(label), true);
+    EXPECT_EQ(opera("B_Bloquear", PlantFixture::CodigoMotivoBloqueio,
+                    [](auto *d) { d->Edt_NumeroDocumento()->setText(QStringLiteral("DOC-9")); }),
+              "Serão bloqueadas 2 etiquetas (311.555,000 kg).");
+    EXPECT_EQ(window->statusText().toStdString(), "Bloqueadas 2 etiquetas (311.555,000 kg) no documento DOC-9.");
+    EXPECT_TRUE(w("StatusArea")->isVisible());
+
+    search("RdG_Situacao_1");
+    grid().setTicked(rowOf(semDocumento), true);   // a block with a document is released in its own tab
+    EXPECT_EQ(opera("B_Desbloquear", PlantFixture::CodigoMotivoDesbloqueio,
+                    [](auto *d) { d->Memo_Observacao()->setPlainText(QStringLiteral("ANALISE CONCLUIDA")); }),
+              "Será desbloqueada 1 etiqueta (155.777,500 kg).");
+    EXPECT_EQ(window->statusText().toStdString(), "Desbloqueada 1 etiqueta (155.777,500 kg).");
+}
+
+// F9 searches ("&Localizar" and "&Limpar Filtros" share Alt+L); the hint says so.
+TEST_P(QualityWindow, F9SearchesAndTheHintNamesTheKey)
+{
+    plant->label();
+    open();
+    type("edtEmpresa", QStringLiteral("1"));
+    type("edtAlmoxarifado", QStringLiteral("10"));
+    EXPECT_EQ(w<QToolButton>("B_Localizar")->toolTip(), QStringLiteral("Localizar (F9)"));
+    EXPECT_EQ(w<QToolButton>("B_Localizar")->text(), QStringLiteral("&Localizar"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    EXPECT_TRUE(list().isOpen());
+    EXPECT_EQ(list().rowCount(), 1);
+}
+
+// At the window's smallest size a six-digit weight total and the largest total
+// a plant reaches read whole where they are painted: the footer and the totals.
+TEST_P(QualityWindow, TotalsReadWholeAtTheWindowsSmallestSize)
+{
+    PlantFixture::Label pesada;
+    pesada.peso = 155777.487;
+    plant->label(pesada);
+    pesada.peso = 155777.488;
+    plant->label(pesada);
+    open();
+    window->resize(window->minimumSizeHint());
+    search();
+    grid().setTicked(0, true);
+    grid().setTicked(1, true);
+    QApplication::processEvents();
+    ASSERT_EQ(grid().footerText(QStringLiteral("PESO")), QStringLiteral("311.554,975"));
+    const auto whole = [](QWidget *painted, const QString &text) {
+        bool found = false;
+        for (const test::PaintedText &t : test::paintedTexts(painted)) {
+            EXPECT_TRUE(t.whole()) << t.text.toStdString();
+            found = found || t.text == text;
+        }
+        EXPECT_TRUE(found) << text.toStdString();
+    };
+    whole(grid().findChild<QWidget *>(QStringLiteral("footer")), QStringLiteral("311.554,975"));
+    whole(w("Lbl_PesoSelecionado"), QStringLiteral("311.554,975"));
+    test::saveScreenshot(window, QStringLiteral("AbaEtiquetas-total-seis-digitos"));
+    ui::MostraTotais(w<QLabel>("Lbl_QtdeSelecionado"), w<QLabel>("Lbl_PesoSelecionado"), {1e12, 1e12});
+    whole(w("Lbl_PesoSelecionado"), QStringLiteral("1.000.000.000.000,000"));
+    whole(w("Lbl_QtdeSelecionado"), QStringLiteral("1.000.000.000.000,00"));
 }
 
 TEST_P(QualityWindow, SelectionsThatDoNotFitAreRefusedAndWriteNothing)
@@ -626,7 +721,8 @@ TEST_P(QualityWindow, ExportHidesTheTickColumnOnlyWhileItWrites)
     EXPECT_FALSE(marcaVisivel);
     EXPECT_TRUE(grid().isColumnVisible(QStringLiteral("SELECIONADO")));
     EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("etiquetas.xlsx"))));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Exportação do grid concluída.")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Exportação do grid concluída: 1 linha em %1.")
+                                                .arg(QDir::toNativeSeparators(pasta.filePath(QStringLiteral("etiquetas.xlsx"))))});
 }
 
 TEST_P(QualityWindow, ClearingTheFiltersKeepsTheCompanyThePackingDatesAndTheOrigins)

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,7 +24,13 @@ using Message = ScriptedMessages::Message;
 namespace {
 
 const QString kReplace = QStringLiteral("Arquivo já existe. Deseja substituí-lo?");
-const QString kDone = QStringLiteral("Exportação do grid concluída.");
+// The completion message: the rows written and the file.
+QString done(int rows, const QString &file)
+{
+    return QStringLiteral("Exportação do grid concluída: %1 %2 em %3.")
+        .arg(rows)
+        .arg(rows == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"), QDir::toNativeSeparators(file));
+}
 const QString kUnsupported = QStringLiteral("Extensão de arquivo não suportada!");
 
 class Export : public ::testing::Test {
@@ -77,7 +84,7 @@ TEST_F(Export, AsksForTheFileWithTheExportDialog)
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].title, QStringLiteral("Exportar dados do grid"));
     EXPECT_EQ(requests[0].filters, (QStringList{QStringLiteral("Excel XLSX (*.xlsx)"), QStringLiteral("Excel XLS (*.xls)")}));
-    EXPECT_EQ(requests[0].defaultSuffix, QStringLiteral("Null"));
+    EXPECT_EQ(requests[0].defaultSuffix, QStringLiteral("xlsx"));   // the first type's
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -109,7 +116,8 @@ TEST_F(Export, TheExtensionPicksTheFormat)
 
         QFile file(chosen);
         EXPECT_EQ(file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray(), c.magic);
-        const QList<Message> expected = c.error ? QList<Message>{} : QList<Message>{{MessageKind::Information, kDone}};
+        const QList<Message> expected =
+            c.error ? QList<Message>{} : QList<Message>{{MessageKind::Information, done(2, chosen)}};
         EXPECT_EQ(messages.messages(), expected);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), c.error ? 0 : 1);
     }
@@ -127,7 +135,8 @@ TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
         EXPECT_EQ(exportChosen(), std::nullopt);
 
         const QList<Message> asked{{MessageKind::Confirmation, kReplace}};
-        EXPECT_EQ(messages.messages(), (replace ? asked + QList<Message>{{MessageKind::Information, kDone}} : asked));
+        EXPECT_EQ(messages.messages(),
+                  (replace ? asked + QList<Message>{{MessageKind::Information, done(2, chosen)}} : asked));
         EXPECT_EQ(contents(QStringLiteral("planilha.xlsx")).startsWith("PK"), replace);
     }
 }
@@ -186,7 +195,7 @@ TEST(SaveDialog, ShowsTheExportSettingsAndCompletesABareName)
         QString result;
         QList<Message> messages;
     } cases[] = {
-        {QStringLiteral("nova"), dir.filePath(QStringLiteral("nova.Null")), {}},
+        {QStringLiteral("nova"), dir.filePath(QStringLiteral("nova.xlsx")), {}},
         {QStringLiteral("antiga.xls"), dir.filePath(QStringLiteral("antiga.xls")), {{MessageKind::Confirmation, kReplace}}},
     };
     for (const auto &c : cases) {
@@ -214,10 +223,36 @@ TEST(SaveDialog, ShowsTheExportSettingsAndCompletesABareName)
         EXPECT_EQ(title, QStringLiteral("Exportar dados do grid"));
         EXPECT_EQ(filters, (QStringList{QStringLiteral("Excel XLSX (*.xlsx)"), QStringLiteral("Excel XLS (*.xls)")}));
         EXPECT_EQ(selectedFilter, QStringLiteral("Excel XLSX (*.xlsx)"));
-        EXPECT_EQ(suffix, QStringLiteral("Null"));
+        EXPECT_TRUE(suffix.isEmpty());   // the chosen type's extension comes after the dialog, not from it
         EXPECT_FALSE(confirmsOverwrite);
         EXPECT_EQ(messages.messages(), c.messages);
     }
+}
+
+// The type chosen gives a bare name its extension; the dialog starts in the
+// user's documents, then in the folder of the last export.
+TEST(SaveDialog, TheChosenTypeGivesABareNameItsExtensionAndTheFolderIsRemembered)
+{
+    QTemporaryDir dir;
+    ScriptedMessages messages;
+    QString opened;
+    const auto answer = [&](const QString &filter, const QString &typed) {
+        QTimer::singleShot(0, [&, filter, typed] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            opened = dialog->directory().absolutePath();
+            dialog->setDirectory(dir.path());
+            dialog->selectNameFilter(filter);
+            dialog->selectFile(typed);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    };
+    answer(QStringLiteral("Excel XLS (*.xls)"), QStringLiteral("relatorio"));
+    const QString first = EscolheArquivoExportacao();
+    EXPECT_EQ(first, dir.filePath(QStringLiteral("relatorio.xls")));
+    answer(QStringLiteral("Excel XLSX (*.xlsx)"), QStringLiteral("relatorio.2025"));
+    EXPECT_EQ(EscolheArquivoExportacao(), dir.filePath(QStringLiteral("relatorio.2025.xlsx")));
+    EXPECT_EQ(opened, QDir(dir.path()).absolutePath());   // where the last one went
 }
 
 TEST(SaveDialog, CancelledGivesNoFile)

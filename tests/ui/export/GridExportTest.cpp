@@ -12,6 +12,7 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -104,7 +105,8 @@ TEST_P(GridExport, WritesTheVisibleColumnsAndTheShownRowsInDisplayOrder)
 
         ExportaGridExcel(*grid);
 
-        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Exportação do grid concluída.")});
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Exportação do grid concluída: 3 linhas em %1.")
+                                                    .arg(QDir::toNativeSeparators(chosen))});
         const QList<ReadSheet> sheets = read(chosen);
         ASSERT_EQ(sheets.size(), 1);
         ASSERT_EQ(sheets[0].rows, expected.size());
@@ -112,6 +114,32 @@ TEST_P(GridExport, WritesTheVisibleColumnsAndTheShownRowsInDisplayOrder)
         for (int r = 0; r < expected.size(); ++r) {
             for (int c = 0; c < expected[r].size(); ++c)
                 EXPECT_EQ(sheets[0].at(r, c), expected[r][c]) << "row " << r << " column " << c;
+        }
+    }
+}
+
+// A date kept with its time that the grid shows as a date only ("dd/MM/yyyy")
+// is a date in the sheet too; the header row stays frozen and, in .xlsx,
+// filters its columns.
+TEST_P(GridExport, DateOnlyColumnsAreDatesAndTheHeaderIsFrozenWithItsFilter)
+{
+    grid->setColumns({GridColumn::of(QStringLiteral("Código"), QStringLiteral("ID")),
+                      GridColumn::of(QStringLiteral("Data"), QStringLiteral("DATA")).format(QStringLiteral("dd/MM/yyyy"))});
+    using Reader = QList<ReadSheet> (*)(const QString &);
+    for (const auto &[extension, read] : {std::pair<const char *, Reader>{"xls", test::readXls}, {"xlsx", test::readXlsx}}) {
+        SCOPED_TRACE(extension);
+        QTemporaryDir dir;
+        chosen = dir.filePath(QStringLiteral("itens.") + QLatin1String(extension));
+        ScriptedMessages messages;
+        ExportaGridExcel(*grid);
+        const QList<ReadSheet> sheets = read(chosen);
+        ASSERT_EQ(sheets.size(), 1);
+        EXPECT_EQ(sheets[0].at(1, 1), cell("date", "2024-03-05", QStringLiteral("dd/mm/yyyy")));
+        if (QLatin1String(extension) == QLatin1String("xlsx")) {
+            const QByteArray sheet = test::zipPart(chosen, QStringLiteral("xl/worksheets/sheet1.xml"));
+            EXPECT_TRUE(sheet.contains("ySplit=\"1\"")) << sheet.left(600).toStdString();
+            EXPECT_TRUE(sheet.contains("state=\"frozen\""));
+            EXPECT_TRUE(sheet.contains("<autoFilter ref=\"A1:B6\"")) << sheet.toStdString();
         }
     }
 }

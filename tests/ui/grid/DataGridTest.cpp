@@ -1,6 +1,8 @@
 #include "GridTable.h"
 #include "support/Engines.h"
+#include "support/PaintedText.h"
 #include "support/Screenshots.h"
+#include "ui/NumberFormat.h"
 #include "ui/grid/DataGrid.h"
 
 #include "db/Database.h"
@@ -326,7 +328,7 @@ TEST_P(DataGridTest, CodesKeptAsTextSortAsTheCollationOrdersThem)
     show();
 
     QStringList expected = codes;
-    QCollator collator{QLocale()};
+    QCollator collator{ui::notation()};
     std::sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
         const int c = collator.compare(a, b);
         return c != 0 ? c < 0 : a < b;
@@ -612,6 +614,37 @@ TEST_P(DataGridTest, DateFiltersMatchTheTextsTheCellsShow)
         grid->setColumnFilter("DATA", {c.text});
         EXPECT_EQ(rows(), c.rows) << c.format;
     }
+}
+
+TEST_P(DataGridTest, AFooterWiderThanItsColumnIsPaintedWholeBesideItsNeighbours)
+{
+    // A million tonnes in kilograms under a weight column narrower than its
+    // text, beside the count's footer on its left.
+    query->setText(QStringLiteral("SELECT MARCA, ID, NOME, PESO * 1000000000 AS PESO, DATA FROM ITEM ORDER BY ID"));
+    grid->setColumns({GridColumn::tickColumn("MARCA"), GridColumn::of("Código", "ID").summary(Summary::Count, ",0"),
+                      GridColumn::of("Peso", "PESO").format(",0.000").summary(Summary::Sum, ",0.000").withWidth(60),
+                      GridColumn::of("Nome", "NOME").withWidth(150), GridColumn::of("Data", "DATA")});
+    grid->setQuery(query.get());
+    query->open();
+    grid->resize(500, 300);
+    show();
+    const QString weight = QStringLiteral("1.257.250.000.000,000");
+    ASSERT_EQ(grid->footerText("PESO"), weight);
+    auto *footer = grid->findChild<QWidget *>(QStringLiteral("footer"));
+    ASSERT_TRUE(footer);
+    const std::vector<orbex::test::PaintedText> texts = orbex::test::paintedTexts(footer);
+    QStringList painted;
+    for (const auto &t : texts)
+        painted << t.text;
+    EXPECT_TRUE(painted.contains(weight)) << painted.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(painted.contains(QStringLiteral("5"))) << painted.join(QLatin1Char('|')).toStdString();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(texts[i].whole()) << texts[i].text.toStdString();
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(texts[i].rect.intersects(texts[j].rect))
+                << texts[i].text.toStdString() << " over " << texts[j].text.toStdString();
+    }
+    orbex::test::saveScreenshot(grid.get(), QStringLiteral("DataGrid-rodape-largo"));
 }
 
 QC_INSTANTIATE_ENGINES(DataGridTest);

@@ -1,5 +1,7 @@
 #include "ui/widgets/DateEdit.h"
 
+#include "ui/ScriptedMessages.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
@@ -23,6 +25,7 @@ protected:
 
     static void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 
+    orbex::ui::ScriptedMessages messages;
     QWidget window;
     DateEdit *day = new DateEdit(DateEdit::Date);
     DateEdit *moment = new DateEdit(DateEdit::DateTime);
@@ -76,7 +79,46 @@ TEST_F(DateEditWindow, TextsThatAreNoRealDateGiveAnInvalidValue)
         type(QString::fromUtf8(c.typed));
         EXPECT_FALSE(c.edit->isBlank()) << c.typed;
         EXPECT_FALSE(c.edit->dateTime().isValid()) << c.typed;
+        c.edit->clear();   // such a text never leaves its field
     }
+}
+
+TEST_F(DateEditWindow, ADateThatDoesNotExistIsRefusedOnExitAndKeepsTheFocus)
+{
+    // Types into the date field and leaves it with Tab.
+    const auto leave = [&](const char *typed) {
+        SCOPED_TRACE(typed);
+        messages.clear();
+        day->setFocus();
+        day->clear();
+        type(QString::fromUtf8(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+    for (const char *typed : {"31022025", "29022025", "3102", "00012025"}) {
+        leave(typed);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages().first().kind, orbex::ui::MessageKind::Warning);
+        EXPECT_EQ(messages.messages().first().text.toStdString(), "Data inválida.");
+        EXPECT_EQ(QApplication::focusWidget(), day);
+    }
+    // A real date, a blank field and a leap day leave quietly.
+    for (const char *typed : {"28022025", "", "29022024"}) {
+        leave(typed);
+        EXPECT_TRUE(messages.messages().isEmpty()) << typed;
+        EXPECT_EQ(QApplication::focusWidget(), moment) << typed;
+    }
+}
+
+TEST_F(DateEditWindow, AStrayBlankNeverShiftsTheDigits)
+{
+    day->setFocus();
+    day->clear();
+    type(QStringLiteral("3 022025"));
+    EXPECT_EQ(day->text(), QStringLiteral("3 /02/2025"));
+    EXPECT_EQ(day->date(), QDate(2025, 2, 3));
+    QTest::keyClick(day, Qt::Key_Tab);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(day->text(), QStringLiteral("03/02/2025"));   // shown as it was read
 }
 
 TEST_F(DateEditWindow, SetAndClear)
