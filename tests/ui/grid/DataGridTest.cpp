@@ -328,7 +328,7 @@ TEST_P(DataGridTest, CodesKeptAsTextSortAsTheCollationOrdersThem)
     show();
 
     QStringList expected = codes;
-    QCollator collator{ui::notation()};
+    QCollator collator{orbex::ui::notation()};
     std::sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
         const int c = collator.compare(a, b);
         return c != 0 ? c < 0 : a < b;
