@@ -121,7 +121,8 @@ TEST_P(DialogWrite, AnEnginesMessageIsToldInTheServersTranslation)
         {"canceling statement due to lock timeout", "Registro em uso por outro usuário. Tente novamente em instantes."},
         {"canceling statement due to statement timeout",
          "O banco de dados não respondeu a tempo. Nada foi gravado; tente novamente."},
-        {"server closed the connection unexpectedly", "Conexão com o banco de dados perdida. Entre novamente no sistema."},
+        {"server closed the connection unexpectedly", "Conexão com o banco de dados perdida: a operação não foi concluída. A conexão é refeita na próxima ação; "
+         "repita a operação."},
         {"UNIQUE constraint failed: T.N", "Registro duplicado: já existe um registro com esta identificação."},
         {"duplicate key value violates unique constraint \"t_pk\"",
          "Registro duplicado: já existe um registro com esta identificação."},

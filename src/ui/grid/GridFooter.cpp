@@ -1,6 +1,7 @@
 #include "ui/grid/GridFooter.h"
 
 #include "ui/grid/GridModel.h"
+#include "ui/grid/GridView.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -10,7 +11,7 @@
 
 namespace orbex::ui {
 
-GridFooter::GridFooter(GridModel *model, QTableView *view, QWidget *parent)
+GridFooter::GridFooter(GridModel *model, GridView *view, QWidget *parent)
     : QWidget(parent), m_model(model), m_view(view)
 {
     setObjectName(QStringLiteral("footer"));

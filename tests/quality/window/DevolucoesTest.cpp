@@ -181,7 +181,13 @@ protected:
             QApplication::setActiveWindow(d);
             EXPECT_TRUE(QTest::qWaitForWindowActive(d));
             action(d);
+            // A failed write leaves the dialog open with its input: the user
+            // then leaves it.
+            abertoAposAcao = d->isVisible();
+            if (abertoAposAcao)
+                d->reject();
         });
+        abertoAposAcao = false;
         click("Spb_DetalhesDevolucaoBloqueio");
         EXPECT_TRUE(dialog.shown);
         QApplication::processEvents();
@@ -197,6 +203,7 @@ protected:
 
     std::vector<qint64> pend, parc;
     qint64 INTEG = 0, PEND = 0, PARC = 0;
+    bool abertoAposAcao = false;   // the dialog was still open after the action
 };
 
 TEST_P(Devolucoes, EachSituationListsItsReturnsWithTheirResult)
@@ -361,6 +368,8 @@ TEST_P(Devolucoes, TheOrderAndTheReportRestrictEachOther)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.campo) + " " + c.pedido + "/" + c.boletim);
         click("B_LimparFiltro");
+        // Out of both fields first: Tab from one goes on to the other.
+        w("CkB_Periodo")->setFocus();
         messages.clear();
         const bool pedidoPrimeiro = QLatin1String(c.campo) == QLatin1String("Edt_BO");
         // The other field holds its value, unchecked (as after a search of it).
@@ -561,6 +570,7 @@ TEST_P(Devolucoes, BoxesReleasedElsewhereMeanwhileAreSkipped)
         em<QAbstractButton>(d, "B_Desbloqueio")->click();
     });
     EXPECT_EQ(recusada, QDialog::Rejected);
+    EXPECT_TRUE(abertoAposAcao);
     ASSERT_EQ(messages.texts().size(), 2);
     EXPECT_TRUE(messages.texts()[1].startsWith(QStringLiteral("Falha ao gravar dados do Bloqueio!\r\nNenhuma das etiquetas "
                                                               "selecionadas continua bloqueada")))
@@ -596,6 +606,7 @@ TEST_P(Devolucoes, AFailureAtAnyStatementWritesNothing)
             break;
         ++falhas;
         EXPECT_EQ(resultado, QDialog::Rejected);
+        EXPECT_TRUE(abertoAposAcao);
         ASSERT_EQ(messages.texts().size(), 2);
         EXPECT_TRUE(messages.texts()[1].startsWith(QStringLiteral("Falha ao gravar dados do Bloqueio!\r\n")));
         EXPECT_EQ(count("SELECT COUNT(*) FROM HIST_BLOQUEIO_LOTE_ENTRADA"), historico);
