@@ -92,10 +92,7 @@ AbaDevolucoes::AbaDevolucoes(QWidget *parent) : AbaControleQualidade(parent), m_
                                     QStringLiteral("PESO_ETIQUETAS")},
                                    ui::ContagemSelecao::UmaVezPorChave);
     m_lista->setInversao(ui::ListaSelecao::Inversao::LinhasVisiveis);
-    connect(u.SpeedButton7, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Marcar(true); }));
-    connect(u.SpeedButton8, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Marcar(false); }));
-    connect(u.SpeedButton9, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Inverter(); }));
-    connect(u.SpeedButton10, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Exportar(); }));
+    m_lista->ligaBotoes({u.SpeedButton7, u.SpeedButton8, u.SpeedButton9, u.SpeedButton10});
     connect(u.Spb_DetalhesDevolucaoBloqueio, &QAbstractButton::clicked, this,
             ui::guarded(this, &AbaDevolucoes::AbreDetalhe<TF_BloqueioProducaoDetalheDevolucao>));
     for (QRadioButton *radio : u.RdG_SituacaoDevolucao->findChildren<QRadioButton *>())

@@ -79,10 +79,7 @@ AbaDocumentosBloqueados::AbaDocumentosBloqueados(QWidget *parent)
                                     QStringLiteral("PESO_ETIQUETAS")},
                                    ui::ContagemSelecao::UmaVezPorChave);
     m_lista->setInversao(ui::ListaSelecao::Inversao::LinhasVisiveis);
-    connect(u.SpeedButton3, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Marcar(true); }));
-    connect(u.SpeedButton2, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Marcar(false); }));
-    connect(u.SpeedButton1, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Inverter(); }));
-    connect(u.SpeedButton4, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Exportar(); }));
+    m_lista->ligaBotoes({u.SpeedButton3, u.SpeedButton2, u.SpeedButton1, u.SpeedButton4});
     connect(u.Spb_DetalhesDocumentosBloqueio, &QAbstractButton::clicked, this,
             ui::guarded(this, &AbaDocumentosBloqueados::AbreDetalhe<TF_BloqueioProducaoDetalheDocumento>));
 

@@ -78,10 +78,7 @@ AbaEtiquetas::AbaEtiquetas(QWidget *parent) : AbaControleQualidade(parent), m_ui
                                    {QStringLiteral("ID_LOTE_ENTRADA"), QStringLiteral("QUANTIDADE_ETIQUETA"),
                                     QStringLiteral("PESO")});
     m_lista->setMarcaNoServidor([this](bool marcar) { return marcaNoServidor(marcar); });
-    connect(u.b_SelecionarTodos, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Marcar(true); }));
-    connect(u.b_DesmarcarTodos, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Marcar(false); }));
-    connect(u.b_InverterSelecao, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Inverter(); }));
-    connect(u.Spb_ExportaExcel, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Exportar(); }));
+    m_lista->ligaBotoes({u.b_SelecionarTodos, u.b_DesmarcarTodos, u.b_InverterSelecao, u.Spb_ExportaExcel});
     connect(u.cxGridLoteEntrada, &ui::DataGrid::rowDoubleClicked, this,
             ui::guarded(this, [this](int) { ConsultaEtiqueta(); }));
     connect(u.Spb_DetalhesBloqueio, &QAbstractButton::clicked, this,

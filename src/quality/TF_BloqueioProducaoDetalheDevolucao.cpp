@@ -69,10 +69,7 @@ TF_BloqueioProducaoDetalheDevolucao::TF_BloqueioProducaoDetalheDevolucao(QWidget
                                     QStringLiteral("PESO")},
                                    ui::ContagemSelecao::CadaLinha);
     m_lista->setInversao(ui::ListaSelecao::Inversao::LinhasVisiveis);
-    connect(u.SpeedButton7, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Marcar(true); }));
-    connect(u.SpeedButton8, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Marcar(false); }));
-    connect(u.SpeedButton9, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Inverter(); }));
-    connect(u.SpeedButton10, &QAbstractButton::clicked, this, ui::guarded(this, [this] { m_lista->Exportar(); }));
+    m_lista->ligaBotoes({u.SpeedButton7, u.SpeedButton8, u.SpeedButton9, u.SpeedButton10});
 
     connect(u.B_Desbloqueio, &QToolButton::clicked, this,
             ui::guarded(this, &TF_BloqueioProducaoDetalheDevolucao::B_DesbloqueioClick));

@@ -6,6 +6,7 @@
 #include "ui/WaitCursor.h"
 #include "ui/export/ExportaGridExcel.h"
 
+#include <QAbstractButton>
 #include <QScopeGuard>
 
 #include <QLabel>
@@ -285,6 +286,14 @@ void ListaSelecao::Exportar()
     m_grid->setColumnVisible(m_colunaTick, false);
     const auto mostraTick = qScopeGuard([this] { m_grid->setColumnVisible(m_colunaTick, true); });
     ExportaGridExcel(*m_grid);
+}
+
+void ListaSelecao::ligaBotoes(const Botoes &botoes)
+{
+    connect(botoes.selecionar, &QAbstractButton::clicked, this, guarded(this, [this] { Marcar(true); }));
+    connect(botoes.desmarcar, &QAbstractButton::clicked, this, guarded(this, [this] { Marcar(false); }));
+    connect(botoes.inverter, &QAbstractButton::clicked, this, guarded(this, [this] { Inverter(); }));
+    connect(botoes.exportar, &QAbstractButton::clicked, this, guarded(this, [this] { Exportar(); }));
 }
 
 } // namespace orbex::ui

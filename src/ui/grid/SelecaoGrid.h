@@ -21,6 +21,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 
 namespace orbex::ui {
@@ -116,6 +117,13 @@ public:
     TotaisSelecao TotaisMarcados() const;
     // The grid as the user sees it, without the tick column, to a file the user chooses.
     void Exportar();
+
+    // The selection bar's buttons of a window: tick all, untick all, invert
+    // and export, each run under the handler guard.
+    struct Botoes {
+        QAbstractButton *selecionar = nullptr, *desmarcar = nullptr, *inverter = nullptr, *exportar = nullptr;
+    };
+    void ligaBotoes(const Botoes &botoes);
 
 private:
     void mostra(const TotaisSelecao &totais);
