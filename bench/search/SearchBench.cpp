@@ -4,8 +4,9 @@
 //    company (about 45,000): filter blocks, binding, Query::open and the
 //    rows ready in the window's grid model; the warehouse's plan must read
 //    the labels through the warehouse and production-date index (the filter
-//    blocks reach it through the label row's view; the company's month, four
-//    warehouses, PostgreSQL may read by a scan of the table, as it always did);
+//    blocks reach it through the label row's view); the company's month, four
+//    warehouses, through that index on SQLite and through the day-first
+//    index LOTE_ENTRADA_PRODUCAO_ALMOX on PostgreSQL;
 //  - the label query by label number and by pallet, and the label field's
 //    lookup (a label number, "P" + a pallet number): each plan must read the
 //    labels through the label-number or the pallet index;
@@ -169,9 +170,14 @@ void registerAll()
     bench::add("search warehouse month/raw", [warehouse](benchmark::State &s) { searchRaw(s, warehouse); })
         ->Unit(benchmark::kMillisecond);
     const LabelFilters company = monthOf(0);
-    bench::add("search company month/module",
-               [company](benchmark::State &s) { searchModule(s, company, 20000, 50000); })
-        ->Unit(benchmark::kMillisecond);
+    // A company's warehouses: SQLite loops over them through the warehouse index, PostgreSQL reads the
+    // period by day first and keeps the company's warehouses from that index.
+    const QString companyIndex = bench::plant().db->engine() == db::Engine::PostgreSQL
+                                     ? QStringLiteral("LOTE_ENTRADA_PRODUCAO_ALMOX")
+                                     : monthIndex;
+    bench::add("search company month/module", [company, companyIndex](benchmark::State &s) {
+        searchModule(s, company, 20000, 50000, companyIndex);
+    })->Unit(benchmark::kMillisecond);
     bench::add("search company month/raw", [company](benchmark::State &s) { searchRaw(s, company); })
         ->Unit(benchmark::kMillisecond);
 

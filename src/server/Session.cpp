@@ -37,8 +37,12 @@ const char *const sqliteSession =
 // milliseconds at most, and JIT would compile a search's expressions again at
 // every execution (on by default since PostgreSQL 12: about a third of a
 // month's search), which costs more than it saves.
+// Sorts in memory up to 64 MB: a month's list (45,000 labels of ~600 bytes)
+// is sorted twice, for the duplicate count and for the display order, and
+// the server's 4 MB sent both through temporary files on disk.
 const char *const postgresSession =
     "SET jit = off;"
+    "SET work_mem = '64MB';"
     "DO $$ BEGIN"
     "  IF to_regclass('pg_temp.clausula_in') IS NULL THEN"
     "    CREATE TEMP TABLE clausula_in ("

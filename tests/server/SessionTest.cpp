@@ -81,12 +81,14 @@ TEST_P(SessionTest, LikeIsCaseSensitive)
     EXPECT_EQ(scalar(*server.db, QStringLiteral("SELECT CASE WHEN 'Picanha' LIKE 'Pic%' THEN 1 ELSE 0 END AS R")).toInt(), 1);
 }
 
-TEST_P(SessionTest, PostgresSessionsCompileNoStatementJustInTime)
+TEST_P(SessionTest, PostgresSessionsCompileNoStatementJustInTimeAndSortInMemory)
 {
     if (engine() != db::Engine::PostgreSQL)
         GTEST_SKIP() << "a PostgreSQL setting";
     orbex::test::ServerDatabase server(engine(), false);
     EXPECT_EQ(scalar(*server.db, QStringLiteral("SELECT current_setting('jit') AS J")).toString(), QStringLiteral("off"));
+    EXPECT_EQ(scalar(*server.db, QStringLiteral("SELECT current_setting('work_mem') AS M")).toString(),
+              QStringLiteral("64MB"));
 }
 
 QC_INSTANTIATE_ENGINES(SessionTest);

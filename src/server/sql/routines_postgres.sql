@@ -95,17 +95,29 @@ $$;
 -- digits only, in capitals; ten digits take the layout of
 -- formata_cod_rastreabilidade, anything else gets the company appended.
 -- Empty text gives null.
+-- PL/pgSQL so that the cleaned text is computed once into a variable: as a
+-- SQL function reading a subquery it could not be inlined and ran as a plan
+-- of its own per row (about 27 us a label, a third of a month's search on a
+-- plant whose production orders carry their codes); this form costs a few
+-- microseconds.
 CREATE FUNCTION reformata_cod_rastreabilidade(numeric, text) RETURNS varchar
-LANGUAGE sql IMMUTABLE
+LANGUAGE plpgsql IMMUTABLE
 AS $$
-SELECT CASE WHEN v.c = '' THEN NULL
-            WHEN v.c ~ '^[0-9]{10}$'
-              THEN substr(v.c, 1, 4) || '-' || substr(v.c, 5, 6) || '-'
-                   || (CASE WHEN length(v.emp) >= 2 THEN v.emp ELSE lpad(v.emp, 2, '0') END)
-            ELSE v.c || '-' || (CASE WHEN length(v.emp) >= 2 THEN v.emp ELSE lpad(v.emp, 2, '0') END)
-       END::varchar
-  FROM (SELECT upper(regexp_replace(COALESCE($2, ''), '[^A-Za-z0-9]', '', 'g')) AS c,
-               COALESCE(trunc($1)::bigint::text, '') AS emp) v
+DECLARE
+  c text := upper(regexp_replace(COALESCE($2, ''), '[^A-Za-z0-9]', '', 'g'));
+  emp text := COALESCE(trunc($1)::bigint::text, '');
+BEGIN
+  IF c = '' THEN
+    RETURN NULL;
+  END IF;
+  IF length(emp) < 2 THEN
+    emp := lpad(emp, 2, '0');
+  END IF;
+  IF c ~ '^[0-9]{10}$' THEN
+    RETURN substr(c, 1, 4) || '-' || substr(c, 5, 6) || '-' || emp;
+  END IF;
+  RETURN c || '-' || emp;
+END
 $$;
 
 -- Farm and town of a slaughter lot: 'Fazenda Santa Helena - Naviraí/MS'.

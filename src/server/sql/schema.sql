@@ -455,6 +455,13 @@ CREATE TABLE LOTE_ENTRADA (
 -- references are partial indexes (an equality on the column implies NOT NULL).
 CREATE INDEX LOTE_ENTRADA_NUMERO_CAIXA ON LOTE_ENTRADA (NUMERO_CAIXA);
 CREATE INDEX LOTE_ENTRADA_ALMOX_PRODUCAO ON LOTE_ENTRADA (CODIGO_ALMOXARIFADO, DATA_PRODUCAO);
+-- A company's production period: the company is on the warehouse row, and
+-- PostgreSQL, which keeps the label row's long join order as written, read
+-- the whole table instead of the warehouse index for each of the company's
+-- warehouses; by day first it reads the period's entries and keeps the
+-- company's warehouses from the index. SQLite loops over the company's
+-- warehouses through the index above.
+{POSTGRES} CREATE INDEX LOTE_ENTRADA_PRODUCAO_ALMOX ON LOTE_ENTRADA (DATA_PRODUCAO, CODIGO_ALMOXARIFADO);
 CREATE INDEX LOTE_ENTRADA_ALMOX_ETIQUETA ON LOTE_ENTRADA (CODIGO_ALMOXARIFADO, DATA_ETIQUETA);
 CREATE INDEX LOTE_ENTRADA_ALMOX_ABATE ON LOTE_ENTRADA (CODIGO_ALMOXARIFADO, DATA_ABATE);
 CREATE INDEX LOTE_ENTRADA_PRODUTO ON LOTE_ENTRADA (SEQUENCIAL_PRODUTO, DATA_PRODUCAO);

@@ -451,6 +451,10 @@ TEST_P(LabelSearchTest, MainSearchPathsUseTheLabelIndexes)
 {
     // A plant with statistics, so that the planners weigh the indexes.
     orbex::test::ServerDatabase seeded(engine(), true, 1000, 20261215, QStringLiteral("Plan"));
+    // A production period reads the labels by warehouse and day, or on PostgreSQL by day and warehouse
+    // (the planner weighs the two for one warehouse; a company's warehouses take the day-first one).
+    const bool pg = engine() == orbex::db::Engine::PostgreSQL;
+    const char *const byDay = pg ? "LOTE_ENTRADA_(ALMOX_PRODUCAO|PRODUCAO_ALMOX)" : "LOTE_ENTRADA_ALMOX_PRODUCAO";
     struct Path {
         const char *name;
         std::function<void(LabelFilters &)> set;
@@ -458,8 +462,13 @@ TEST_P(LabelSearchTest, MainSearchPathsUseTheLabelIndexes)
     };
     const Path paths[] = {
         {"label number", [](LabelFilters &f) { f.etiqueta = QStringLiteral("123456"); }, "LOTE_ENTRADA_NUMERO_CAIXA"},
-        {"warehouse and production date", [](LabelFilters &f) { f.dataProducao = DateRange{Dia5, Dia5}; },
-         "LOTE_ENTRADA_ALMOX_PRODUCAO"},
+        {"warehouse and production date", [](LabelFilters &f) { f.dataProducao = DateRange{Dia5, Dia5}; }, byDay},
+        {"company and production date",
+         [](LabelFilters &f) {
+             f.almoxarifado = 0;
+             f.dataProducao = DateRange{Dia5, Dia5};
+         },
+         pg ? "LOTE_ENTRADA_PRODUCAO_ALMOX" : "LOTE_ENTRADA_ALMOX_PRODUCAO"},
     };
     static const QRegularExpression labelTableScan(QStringLiteral("(^|\\n)\\s*SCAN LE\\b|SEQ SCAN ON LOTE_ENTRADA"));
     for (const Path &path : paths) {
@@ -473,7 +482,7 @@ TEST_P(LabelSearchTest, MainSearchPathsUseTheLabelIndexes)
         orbex::quality::AplicaFiltrosEtiquetas(query, filters);
         orbex::quality::bindLabelSearchState(query, 0, 0, 1);
         const QString plan = planOf(*seeded.db, query);
-        EXPECT_TRUE(plan.contains(QLatin1String(path.index))) << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QRegularExpression(QLatin1String(path.index)))) << plan.toStdString();
         EXPECT_FALSE(labelTableScan.match(plan).hasMatch()) << plan.toStdString();
     }
 }
