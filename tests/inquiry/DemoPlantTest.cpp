@@ -68,20 +68,23 @@ TEST_P(DemoPlant, HoldsABoxOfEveryKind)
     const SqlFile detalhe(QStringLiteral(":/inquiry/TF_ConsultaEtiquetaDetalhe.sql"));
     db::Query rastreio(server->db.get());
     rastreio.setText(detalhe("Q_LoteEntradaDetalhe"));
-    const auto temOrigem = [&](const QString &caixasSql) {
+    // The origins of the first of the boxes that has any.
+    const auto origens = [&](const QString &caixasSql) {
         db::Query caixas(server->db.get());
         caixas.setText(caixasSql);
         caixas.open();
-        for (int row = 0; row < caixas.rowCount(); ++row) {
+        QStringList procedencias;
+        for (int row = 0; row < caixas.rowCount() && procedencias.isEmpty(); ++row) {
             rastreio.close();
             rastreio.param(QStringLiteral("ID_LOTE_ENTRADA")).setAsFloat(caixas.asFloat(row, 0));
             rastreio.param(QStringLiteral("DATA_ABATE")).setAsDateTime(QDateTime(caixas.value(row, 1).toDateTime().date(), QTime(0, 0)));
             rastreio.open();
-            if (!rastreio.isEmpty())
-                return true;
+            for (int linha = 0; linha < rastreio.rowCount(); ++linha)
+                procedencias << rastreio.value(linha, rastreio.fieldIndex(QStringLiteral("PROCEDENCIA"))).toString();
         }
-        return false;
+        return procedencias;
     };
+    const auto temOrigem = [&](const QString &caixasSql) { return !origens(caixasSql).isEmpty(); };
     const QString caixasDe = QStringLiteral(
         "SELECT L.ID_LOTE_ENTRADA, COALESCE(L.DATA_ABATE, L.DATA_PRODUCAO) FROM LOTE_ENTRADA L "
         "INNER JOIN PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO WHERE %1 ORDER BY L.ID_LOTE_ENTRADA DESC LIMIT 40");
@@ -91,6 +94,14 @@ TEST_P(DemoPlant, HoldsABoxOfEveryKind)
     EXPECT_TRUE(temOrigem(caixasDe.arg(QStringLiteral("P.TIPO_CLASSIFICACAO = 'MIU'")))) << "offal";
     EXPECT_TRUE(temOrigem(caixasDe.arg(QStringLiteral("P.TIPO_CLASSIFICACAO IS NULL AND L.DATA_IMPRESSA IS NOT NULL"))))
         << "boneless";
+    // A boneless box whose order deboned received quarters: one line per reception, one of them with its SIF.
+    const QStringList recebidos = origens(caixasDe.arg(QStringLiteral(
+        "P.TIPO_CLASSIFICACAO IS NULL AND EXISTS (SELECT 1 FROM ORDEM_PRODUCAO O "
+        "INNER JOIN PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = O.ID_ORDEM_PRODUCAO "
+        "INNER JOIN LOTE_ENTRADA LQ ON LQ.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA "
+        "WHERE O.ID_TABELA_PCP = L.ID_TABELA_PCP AND LQ.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL)")));
+    EXPECT_EQ(recebidos.filter(QStringLiteral(" - SIF: ")).size(), 1) << recebidos.join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(recebidos.size(), 2) << recebidos.join(QLatin1Char('|')).toStdString();
 
     // The addressing fall-backs: a movement without a room, one without an address.
     EXPECT_FALSE(coluna(QStringLiteral("SELECT ID_LOTE_ENTRADA FROM ENDERECAMENTO_CAIXA WHERE ID_CAMARA IS NULL")).isEmpty());
