@@ -109,6 +109,72 @@ TEST_P(DemoPlant, HoldsABoxOfEveryKind)
                                        "WHERE ID_ENDERECO_ALMOXARIFADO IS NULL")).isEmpty());
 }
 
+// The boxes the user guide names carry the same numbers on every plant: each
+// shows its kind's operation, and the traceability kinds their origins.
+TEST_P(DemoPlant, TheUserGuidesBoxesHaveFixedNumbers)
+{
+    const SqlFile sql(QStringLiteral(":/inquiry/TF_ConsultaEtiqueta.sql"));
+    const SqlFile detalhe(QStringLiteral(":/inquiry/TF_ConsultaEtiquetaDetalhe.sql"));
+    enum class Origem { Nenhuma, Alguma, RecepcoesComESemSif };
+    struct Caso {
+        const char *numero, *operacao;
+        Origem origem = Origem::Nenhuma;
+    };
+    const Caso casos[] = {
+        {"1999990001", "Recepção - NFe Cancelada"},
+        {"1999990002", "Recepção"},
+        {"1999990003", "Faturamento"},
+        {"1999990004", "Devolução"},
+        {"1999990005", "Produção Bloqueada"},
+        {"1999990006", "Consumo em O.P."},
+        {"1999990007", "Requisição"},
+        {"1999990008", "Cancelada em Inventário"},
+        {"1999990009", "Desclassificação Quartos"},
+        {"1999990010", "Reclassificação"},
+        {"1999990011", "Estorno Produção"},
+        {"1999990012", "Estorno Produção"},
+        {"1999990013", "Excluída - Devolução Física"},
+        {"1999990014", "Excluída - Recepção de Produtos"},
+        {"1999990015", "Produção", Origem::Alguma},
+        {"1999990016", "Produção", Origem::Alguma},
+        {"1999990017", "Produção", Origem::Alguma},
+        {"1999990018", "Produção", Origem::RecepcoesComESemSif},
+        {"1999990019", "Consumo em O.P."},
+        {"1999990020", "Consumo em O.P."},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.numero);
+        db::Query historico(server->db.get());
+        historico.setText(sql("Q_Operacoes"));
+        historico.param(QStringLiteral("NUMERO_CAIXA")).setAsString(QString::fromLatin1(caso.numero));
+        historico.open();
+        QStringList operacoes;
+        for (int row = 0; row < historico.rowCount(); ++row)
+            operacoes << historico.value(row, historico.fieldIndex(QStringLiteral("OPERACAO"))).toString();
+        EXPECT_TRUE(operacoes.contains(QString::fromUtf8(caso.operacao))) << operacoes.join(QLatin1Char('|')).toStdString();
+        if (caso.origem == Origem::Nenhuma)
+            continue;
+        db::Query caixa(server->db.get());
+        caixa.setText(QStringLiteral("SELECT ID_LOTE_ENTRADA, DATA_PRODUCAO FROM LOTE_ENTRADA WHERE NUMERO_CAIXA = :N"));
+        caixa.param(QStringLiteral("N")).setAsString(QString::fromLatin1(caso.numero));
+        caixa.open();
+        ASSERT_EQ(caixa.rowCount(), 1);
+        db::Query rastreio(server->db.get());
+        rastreio.setText(detalhe("Q_LoteEntradaDetalhe"));
+        rastreio.param(QStringLiteral("ID_LOTE_ENTRADA")).setAsFloat(caixa.asFloat(0, 0));
+        rastreio.param(QStringLiteral("DATA_ABATE")).setAsDateTime(QDateTime(caixa.value(0, 1).toDateTime().date(), QTime(0, 0)));
+        rastreio.open();
+        QStringList procedencias;
+        for (int row = 0; row < rastreio.rowCount(); ++row)
+            procedencias << rastreio.value(row, rastreio.fieldIndex(QStringLiteral("PROCEDENCIA"))).toString();
+        EXPECT_FALSE(procedencias.isEmpty());
+        if (caso.origem == Origem::RecepcoesComESemSif) {
+            EXPECT_EQ(procedencias.filter(QStringLiteral(" - SIF: ")).size(), 1) << procedencias.join(QLatin1Char('|')).toStdString();
+            EXPECT_GE(procedencias.size(), 2);
+        }
+    }
+}
+
 QC_INSTANTIATE_ENGINES(DemoPlant);
 
 } // namespace
