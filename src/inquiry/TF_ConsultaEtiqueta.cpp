@@ -117,6 +117,9 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget *parent)
     m_parametroCodigoBarras = new db::Query(QStringLiteral("Data_Base"), this);
     m_parametroCodigoBarras->setObjectName(QStringLiteral("Q_ParametoCodigoBarras"));
     m_parametroCodigoBarras->setText(sql("Q_ParametoCodigoBarras"));
+    // Kept, as the others, so that a reading compiles no statement of its own.
+    m_parametroNumeroEtiqueta = new db::Query(QStringLiteral("Data_Base"), this);
+    m_parametroNumeroEtiqueta->setText(sql("ParametroNumeroEtiqueta"));
 
     m_historico = new ModeloHistorico(m_operacoes, this);
     u.ctrlgrdOperacao->setModel(m_historico);
@@ -326,8 +329,8 @@ void TF_ConsultaEtiqueta::localizarEtiqueta()
     carregarParametroCodigoBarras(comprimento, QStringLiteral("CODIGO_FABRICA"));
     const qint64 digitosFabrica = primeiro("QTD_DIGITOS");
 
-    db::Query imprimeEmpresa(QStringLiteral("Data_Base"));
-    imprimeEmpresa.setText(sql("ParametroNumeroEtiqueta"));
+    db::Query &imprimeEmpresa = *m_parametroNumeroEtiqueta;
+    imprimeEmpresa.close();
     imprimeEmpresa.param(QStringLiteral("codigo_empresa")).setAsFloat(EmpresaAtual());
     imprimeEmpresa.open();
     if (!imprimeEmpresa.isEmpty() && !imprimeEmpresa.isNull(0, 0) && imprimeEmpresa.asFloat(0, 0) == 1.0)

@@ -77,7 +77,8 @@ private:
     void mostraDetalhes();
 
     std::unique_ptr<Ui::TF_ConsultaEtiqueta> m_ui;
-    db::Query *m_loteEntrada = nullptr, *m_operacoes = nullptr, *m_parametroCodigoBarras = nullptr;
+    db::Query *m_loteEntrada = nullptr, *m_operacoes = nullptr, *m_parametroCodigoBarras = nullptr,
+              *m_parametroNumeroEtiqueta = nullptr;
     ModeloHistorico *m_historico = nullptr;
     devices::SerialReader *m_leitor = nullptr;
     devices::TParametrizacaoPeriferico m_parametroPeriferico;

@@ -125,14 +125,18 @@ SELECT L.NUMERO_CAIXA,
 -- dropped; SEQUENCIA_OPERACAO numbers the rows oldest first (ties in time in
 -- a fixed order), the list shows the newest first. A blank line is ' ', a
 -- null line is NULL. The box (CAIXA) and the reversed box (CAIXA_ESTORNO)
--- are read once; a box whose product has no material has no history.
-WITH CAIXA AS (
+-- are written once and merged into every branch (NOT MATERIALIZED), so that
+-- each branch starts from the label-number index: of a materialized box the
+-- planner knows no size, and SQLite then began the invoiced branch with every
+-- exit invoice and its shipped boxes. A box whose product has no material has
+-- no history.
+WITH CAIXA AS NOT MATERIALIZED (
 SELECT L.*
   FROM LOTE_ENTRADA L
  INNER JOIN PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO
  INNER JOIN MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL
  WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA
-), CAIXA_ESTORNO AS (
+), CAIXA_ESTORNO AS NOT MATERIALIZED (
 SELECT L.*
   FROM LOTE_ENTRADA_ESTORNO L
  INNER JOIN PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO

@@ -4,7 +4,9 @@
 -- classification: a bone-in quarter's carcass, the quarters weighed by the
 -- orders of the boxes printed on the day (boneless), or the day's slaughter
 -- lots of the company (offal). The day is a range, so a print time with its
--- hour still falls on its day.
+-- hour still falls on its day. Part B names a lot's farm and town once per
+-- lot, after its weights are summed: the boneless branch reads tens of
+-- thousands of weighings of the day, and the name costs a lookup each.
 SELECT A.DATA_ABATE, A.LOTE_RECEPCAO, A.PROCEDENCIA, SUM(A.PESO) AS PESO
   FROM (SELECT LQ.DATA_ABATE,
                R.ID_RECEPCAO_PRODUTO AS LOTE_RECEPCAO,
@@ -23,12 +25,12 @@ SELECT A.DATA_ABATE, A.LOTE_RECEPCAO, A.PROCEDENCIA, SUM(A.PESO) AS PESO
          WHERE L.ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA) A
  GROUP BY A.DATA_ABATE, A.LOTE_RECEPCAO, A.PROCEDENCIA
  UNION ALL
-SELECT B.DATA_ABATE, B.LOTE_RECEPCAO, B.PROCEDENCIA, SUM(B.PESO)
-  FROM (
+SELECT C.DATA_ABATE, C.LOTE_RECEPCAO, C.PROCEDENCIA, SUM(C.PESO)
+  FROM (SELECT B.DATA_ABATE, B.LOTE_RECEPCAO, propriedade_rural_lote_cidade(B.ID_LOTE_ABATE) AS PROCEDENCIA, B.PESO
+          FROM (SELECT B.DATA_ABATE, B.LOTE_RECEPCAO, B.ID_LOTE_ABATE, SUM(B.PESO) AS PESO
+                  FROM (
         -- bone-in: the box is a quarter of its own order
-        SELECT LA.DATA AS DATA_ABATE, LA.SEQUENCIA AS LOTE_RECEPCAO,
-               propriedade_rural_lote_cidade(LA.ID_LOTE_ABATE) AS PROCEDENCIA,
-               COALESCE(PD.PESO, Q.PESO) AS PESO
+        SELECT LA.DATA AS DATA_ABATE, LA.SEQUENCIA AS LOTE_RECEPCAO, LA.ID_LOTE_ABATE, COALESCE(PD.PESO, Q.PESO) AS PESO
           FROM LOTE_ENTRADA L
          INNER JOIN PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO
          INNER JOIN QUARTEIO Q ON Q.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA AND Q.ID_TABELA_PCP = L.ID_TABELA_PCP
@@ -38,28 +40,33 @@ SELECT B.DATA_ABATE, B.LOTE_RECEPCAO, B.PROCEDENCIA, SUM(B.PESO)
          WHERE L.ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA
            AND P.TIPO_CLASSIFICACAO = 'CCO'
          UNION ALL
-        -- boneless: the quarters weighed by the orders of the boxes printed on the day
-        SELECT LA.DATA, LA.SEQUENCIA, propriedade_rural_lote_cidade(LA.ID_LOTE_ABATE), COALESCE(PD.PESO, Q.PESO)
-          FROM LOTE_ENTRADA L
-         INNER JOIN TABELA_PCP T ON T.ID_TABELA_PCP = L.ID_TABELA_PCP
+        -- boneless: the quarters weighed by the orders of the boxes printed on the day, each weighing once
+        -- per such box of its order (the day's boxes counted per order first, so that the weighings are read
+        -- once per order)
+        SELECT LA.DATA, LA.SEQUENCIA, LA.ID_LOTE_ABATE, COALESCE(PD.PESO, Q.PESO) * D.CAIXAS
+          FROM (SELECT L.ID_TABELA_PCP, COUNT(*) AS CAIXAS
+                  FROM LOTE_ENTRADA L
+                 WHERE L.DATA_IMPRESSA >= :DATA_ABATE AND L.DATA_IMPRESSA < add_days(:DATA_ABATE, 1)
+                   AND NOT EXISTS (SELECT 1 FROM QUARTEIO QL WHERE QL.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA)
+                   AND NOT EXISTS (SELECT 1
+                                     FROM LOTE_ENTRADA L2
+                                    INNER JOIN TABELA_PCP T2 ON T2.ID_TABELA_PCP = L2.ID_TABELA_PCP
+                                    INNER JOIN ORDEM_PRODUCAO O2 ON O2.ID_TABELA_PCP = T2.ID_TABELA_PCP
+                                    INNER JOIN PESAGEM_DESOSSA PD2 ON PD2.ID_ORDEM_PRODUCAO = O2.ID_ORDEM_PRODUCAO
+                                    INNER JOIN QUARTEIO Q2 ON Q2.ID_LOTE_ENTRADA = PD2.ID_LOTE_ENTRADA
+                                    WHERE L2.ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA
+                                      AND NOT EXISTS (SELECT 1 FROM QUARTEIO QL2
+                                                       WHERE QL2.ID_LOTE_ENTRADA = L2.ID_LOTE_ENTRADA))
+                 GROUP BY L.ID_TABELA_PCP) D
+         INNER JOIN TABELA_PCP T ON T.ID_TABELA_PCP = D.ID_TABELA_PCP
          INNER JOIN ORDEM_PRODUCAO O ON O.ID_TABELA_PCP = T.ID_TABELA_PCP
          INNER JOIN PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = O.ID_ORDEM_PRODUCAO
          INNER JOIN QUARTEIO Q ON Q.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA
          INNER JOIN REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE
          INNER JOIN LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE
-         WHERE L.DATA_IMPRESSA >= :DATA_ABATE AND L.DATA_IMPRESSA < add_days(:DATA_ABATE, 1)
-           AND NOT EXISTS (SELECT 1 FROM QUARTEIO QL WHERE QL.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA)
-           AND NOT EXISTS (SELECT 1
-                             FROM LOTE_ENTRADA L2
-                            INNER JOIN TABELA_PCP T2 ON T2.ID_TABELA_PCP = L2.ID_TABELA_PCP
-                            INNER JOIN ORDEM_PRODUCAO O2 ON O2.ID_TABELA_PCP = T2.ID_TABELA_PCP
-                            INNER JOIN PESAGEM_DESOSSA PD2 ON PD2.ID_ORDEM_PRODUCAO = O2.ID_ORDEM_PRODUCAO
-                            INNER JOIN QUARTEIO Q2 ON Q2.ID_LOTE_ENTRADA = PD2.ID_LOTE_ENTRADA
-                            WHERE L2.ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA
-                              AND NOT EXISTS (SELECT 1 FROM QUARTEIO QL2 WHERE QL2.ID_LOTE_ENTRADA = L2.ID_LOTE_ENTRADA))
          UNION ALL
         -- offal: the slaughter lots of the order's day and company that weighed carcasses
-        SELECT DISTINCT LA.DATA, LA.SEQUENCIA, propriedade_rural_lote_cidade(LA.ID_LOTE_ABATE), L.PESO
+        SELECT DISTINCT LA.DATA, LA.SEQUENCIA, LA.ID_LOTE_ABATE, L.PESO
           FROM LOTE_ENTRADA L
          INNER JOIN PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO
          INNER JOIN TABELA_PCP T ON T.ID_TABELA_PCP = L.ID_TABELA_PCP
@@ -69,6 +76,8 @@ SELECT B.DATA_ABATE, B.LOTE_RECEPCAO, B.PROCEDENCIA, SUM(B.PESO)
          INNER JOIN CARCACA_PESAGEM CP ON CP.ID_LOTE_ABATE = LA.ID_LOTE_ABATE
          WHERE L.ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA
            AND P.TIPO_CLASSIFICACAO = 'MIU'
-       ) B
- GROUP BY B.DATA_ABATE, B.LOTE_RECEPCAO, B.PROCEDENCIA
+                       ) B
+                 GROUP BY B.DATA_ABATE, B.LOTE_RECEPCAO, B.ID_LOTE_ABATE) B
+       ) C
+ GROUP BY C.DATA_ABATE, C.LOTE_RECEPCAO, C.PROCEDENCIA
  ORDER BY 1, 2, 3

@@ -609,16 +609,40 @@ TEST_P(Inquiry, EachTraceabilityOrigin)
     desossada.produto = 2;
     const qint64 semOsso = p.label(desossada);
     const qint64 nada = p.label(PlantFixture::Label{});
+    // Own slaughter deboned: a quarter of lot 1 weighed (55) by the order of a box printed on 2 December. The
+    // quarter shows its weighing's weight; a boneless box of an order that weighed nothing reads the quarters
+    // weighed by the orders of every box printed on its day.
+    const qint64 ordemDoDia = p.newId(), tabelaDoDia = p.productionOrder();
+    p.insertRow(QStringLiteral("ORDEM_PRODUCAO"), {{"ID_ORDEM_PRODUCAO", ordemDoDia}, {"ID_TABELA_PCP", tabelaDoDia}});
+    const qint64 quartoPesado = c.produzida();
+    p.insertRow(QStringLiteral("QUARTEIO"), {{"ID_QUARTEIO", p.newId()}, {"ID_LOTE_ENTRADA", quartoPesado}, {"ID_TABELA_PCP", c.ordem},
+                                             {"ID_REGISTRO_ABATE", qint64(1)}, {"BANDA", qint64(2)}, {"PESO", 60.0}});
+    p.execute(QStringLiteral("UPDATE PESAGEM_DESOSSA SET ID_ORDEM_PRODUCAO = :O, PESO = 55 WHERE ID_PESAGEM_DESOSSA = :P"),
+              {{"O", ordemDoDia}, {"P", p.debone(quartoPesado)}});
+    PlantFixture::Label doDia;
+    doDia.tabelaPcp = tabelaDoDia;
+    doDia.produto = 2;
+    PlantFixture::Label avulsa;
+    avulsa.tabelaPcp = p.productionOrder();
+    avulsa.produto = 2;
+    const qint64 caixaDoDia = p.label(doDia), semOssoDoDia = p.label(avulsa);
+    // Printed on 2 December at their hours: the day is a range.
+    p.execute(QStringLiteral("UPDATE LOTE_ENTRADA SET DATA_IMPRESSA = :D WHERE ID_LOTE_ENTRADA IN (:A, :B)"),
+              {{"D", QDateTime(QDate(2026, 12, 2), QTime(14, 30))}, {"A", caixaDoDia}, {"B", semOssoDoDia}});
 
     struct Caso {
         const char *nome;
         qint64 label;
         std::vector<QStringList> linhas;   // DATA_ABATE, LOTE_RECEPCAO, PROCEDENCIA, PESO
+        QDate dia = QDate(2026, 12, 1);    // the box's slaughter or production day
     };
     const QString r1 = QString::number(recepcoes[0]), r2 = QString::number(recepcoes[1]);
     const std::vector<Caso> casos = {
         {"bone-in without a weighing: the quarter's weight", quarto, {{"2026-12-01", "3", origem, "61.5"}}},
+        {"bone-in with its weighing: the weighing's weight", quartoPesado, {{"2026-12-01", "3", origem, "55"}}},
         {"offal: the day's lot with the box's weight", miudos, {{"2026-12-01", "3", origem, "18"}}},
+        {"boneless of an order without weighings: the quarters of the day's boxes", semOssoDoDia,
+         {{"2026-12-01", "3", origem, "55"}}, QDate(2026, 12, 2)},
         {"received quarters: one line per reception, summed, with the SIF when traced", semOsso,
          {{"2026-11-25", r1, "1 - FAZENDA BOA VISTA", "40"}, {"2026-11-25", r2, "1 - FAZENDA BOA VISTA - SIF: 4321", "40"}}},
     };
@@ -636,7 +660,7 @@ TEST_P(Inquiry, EachTraceabilityOrigin)
             janela->reject();
         });
         inquiry::TF_ConsultaEtiquetaDetalhe janela;
-        janela.exibirDetalhes(double(caso.label), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+        janela.exibirDetalhes(double(caso.label), QDateTime(caso.dia, QTime(0, 0)));
         EXPECT_TRUE(quando.shown);
     }
     // Without any origin: the warning, and no window.
