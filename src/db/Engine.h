@@ -33,6 +33,9 @@ public:
     // A failure of the engine carries its row (DatabaseError::batchRow).
     virtual qint64 runBatch(const std::vector<Param> &params, qsizetype rows,
                             const std::function<void(qsizetype row)> &bindRow) = 0;
+    // Plans each run for its values (Query::setPlanForEachRun); engines that
+    // always do need nothing.
+    virtual void planForEachRun() {}
 };
 
 // A session on one engine: an own login or an adopted host handle.

@@ -130,6 +130,9 @@ public:
     qint64 run(const std::vector<Param> &params, const std::vector<Field> &declared, ResultSet *rows) override;
     qint64 runBatch(const std::vector<Param> &params, qsizetype rows,
                     const std::function<void(qsizetype row)> &bindRow) override;
+    // Prepared again before each run: a statement's first runs are planned
+    // for their values, later ones may take the server's generic plan.
+    void planForEachRun() override { m_planForEachRun = true; }
 
 private:
     // A row's parameters as libpq takes them.
@@ -171,6 +174,7 @@ private:
     std::string m_sql;
     std::string m_name;          // empty until prepared on the server
     std::vector<Oid> m_types;    // the parameter types it was prepared with
+    bool m_planForEachRun = false;
 };
 
 // The settings this layer's reading of values relies on, on a session just
@@ -393,7 +397,7 @@ qint64 PostgresStatement::run(const std::vector<Param> &params, const std::vecto
     const std::vector<Oid> &types = bound.types;
     const std::vector<const char *> &values = bound.values;
     m_connection->sending();
-    if (m_name.empty() || types != m_types)
+    if (m_name.empty() || types != m_types || m_planForEachRun)
         prepareFor(types);
     PGconn *conn = m_connection->conn();
     const bool idle = PQtransactionStatus(conn) == PQTRANS_IDLE;

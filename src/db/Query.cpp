@@ -170,6 +170,8 @@ void Query::compileOn(Database &database)
         const std::string sql = parseSql(m_parsedText).translate([&](int n) { return connection.placeholder(n); });
         m_prepared = connection.prepare(sql);
         m_compiledText = m_parsedText;
+        if (m_planForEachRun)
+            m_prepared->planForEachRun();
     }
 }
 

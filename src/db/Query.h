@@ -64,6 +64,11 @@ public:
     // Declares a field's type and format ahead of open(), as persistent
     // fields did; undeclared fields take the engine's type.
     void declareField(const QString &name, FieldType type, const QString &displayFormat = {});
+    // A list whose cost depends on its values (a period, a place) is planned
+    // for the values of each run: a kept statement would otherwise run, from
+    // its sixth run on PostgreSQL, on one plan for any values. SQLite plans
+    // with the values bound every time anyway.
+    void setPlanForEachRun(bool on) { m_planForEachRun = on; }
 
     // --- running
     // Runs the statement and keeps its rows. Emits afterOpen, then afterScroll
@@ -157,6 +162,7 @@ private:
     std::unique_ptr<PreparedStatement> m_prepared;   // compiled from m_compiledText
     QString m_parsedText;                            // the text m_params were derived from
     QString m_compiledText;
+    bool m_planForEachRun = false;
     bool m_open = false;
     int m_current = -1;
     bool m_eof = true;

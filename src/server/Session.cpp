@@ -40,16 +40,9 @@ const char *const sqliteSession =
 // Sorts in memory up to 64 MB: a month's list (45,000 labels of ~600 bytes)
 // is sorted twice, for the duplicate count and for the display order, and
 // the server's 4 MB sent both through temporary files on disk.
-// Plans for the values given, at every execution: a kept statement is
-// otherwise planned once for any values from its sixth execution on, and
-// that generic plan, blind to the period searched, reads a month's labels
-// through nested loops of index look-ups, three to four times slower than
-// the plan for the month. Planning again costs about 10 ms for the label
-// search and microseconds for the small statements.
 const char *const postgresSession =
     "SET jit = off;"
     "SET work_mem = '64MB';"
-    "SET plan_cache_mode = force_custom_plan;"
     "DO $$ BEGIN"
     "  IF to_regclass('pg_temp.clausula_in') IS NULL THEN"
     "    CREATE TEMP TABLE clausula_in ("

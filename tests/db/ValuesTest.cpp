@@ -216,6 +216,42 @@ TEST_P(Values, NumberParametersKeepTheIndexInUse)
     }
 }
 
+// A kept statement runs on the server's generic plan from its sixth run on;
+// a list planned for each run's values never does.
+TEST_P(Values, AStatementPlannedForEachRunNeverTakesTheGenericPlan)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite plans with the values bound at every run";
+    exec(QStringLiteral("CREATE TABLE big (code numeric(18,0), pad varchar(20))"));
+    fillNumbers(QStringLiteral("big"), 2000);
+    exec(QStringLiteral("CREATE INDEX big_code ON big (code)"));
+    exec(QStringLiteral("ANALYZE big"));
+    const auto genericPlans = [&](const QString &marker) {
+        Query plans(db.get());
+        plans.setText(QStringLiteral("SELECT SUM(generic_plans) AS G FROM pg_prepared_statements "
+                                     "WHERE statement LIKE '%' || :M || '%' AND statement NOT LIKE '%pg_prepared%'"));
+        plans.param(QStringLiteral("M")).setAsString(marker);
+        plans.open();
+        return plans.value(0, 0).toLongLong();
+    };
+    for (const bool eachRun : {false, true}) {
+        SCOPED_TRACE(eachRun ? "planned for each run" : "kept plan");
+        const QString marker = eachRun ? QStringLiteral("each_run") : QStringLiteral("kept");
+        Query list(db.get());
+        list.setText(QStringLiteral("SELECT pad FROM big WHERE code = :X -- ") + marker);
+        list.setPlanForEachRun(eachRun);
+        for (int run = 0; run < 8; ++run) {
+            list.close();
+            list.param(QStringLiteral("X")).setAsInteger(run);
+            list.open();
+        }
+        if (eachRun)
+            EXPECT_EQ(genericPlans(marker), 0);
+        else
+            EXPECT_GT(genericPlans(marker), 0);   // what planning for each run prevents
+    }
+}
+
 QC_INSTANTIATE_ENGINES(Values);
 
 } // namespace orbex::test

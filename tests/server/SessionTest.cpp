@@ -81,7 +81,7 @@ TEST_P(SessionTest, LikeIsCaseSensitive)
     EXPECT_EQ(scalar(*server.db, QStringLiteral("SELECT CASE WHEN 'Picanha' LIKE 'Pic%' THEN 1 ELSE 0 END AS R")).toInt(), 1);
 }
 
-TEST_P(SessionTest, PostgresSessionsOwnTheirPlanningAndSortSettings)
+TEST_P(SessionTest, PostgresSessionsCompileNoStatementJustInTimeAndSortInMemory)
 {
     if (engine() != db::Engine::PostgreSQL)
         GTEST_SKIP() << "a PostgreSQL setting";
@@ -89,8 +89,6 @@ TEST_P(SessionTest, PostgresSessionsOwnTheirPlanningAndSortSettings)
     EXPECT_EQ(scalar(*server.db, QStringLiteral("SELECT current_setting('jit') AS J")).toString(), QStringLiteral("off"));
     EXPECT_EQ(scalar(*server.db, QStringLiteral("SELECT current_setting('work_mem') AS M")).toString(),
               QStringLiteral("64MB"));
-    EXPECT_EQ(scalar(*server.db, QStringLiteral("SELECT current_setting('plan_cache_mode') AS M")).toString(),
-              QStringLiteral("force_custom_plan"));
 }
 
 QC_INSTANTIATE_ENGINES(SessionTest);

@@ -66,6 +66,8 @@ bool filled(const QString &text) { return !text.trimmed().isEmpty(); }
 void loadLabelQuery(db::Query &query)
 {
     query.setText(sqlResource(QStringLiteral(":/quality/Q_LoteEntrada.sql")));
+    // A day or a year of labels: each search gets the plan for its period.
+    query.setPlanForEachRun(true);
     // SQLite gives computed columns no type: the tick takes the grid's 1/0,
     // the dates read as dates.
     query.declareField(QStringLiteral("SELECIONADO"), db::FieldType::Integer);
