@@ -638,7 +638,6 @@ TextList GridModel::distinctTexts(int column) const
         return {};
     const int rows = m_query->rowCount();
     const std::vector<unsigned char> pass = passingRows(column);   // the column's own filter lists every value
-    TextList texts;
     const Format &format = m_formats[size_t(column)];
     if (format.field >= 0 && !numericType(format.type) && !dateType(format.type)) {
         // Texts: the ranks seen, in order, read in place (200,000 of them).
@@ -656,17 +655,7 @@ TextList GridModel::distinctTexts(int column) const
         }
         // A null and an empty text are the same blank entry, collated first.
         const bool emptyText = !all.texts.isEmpty() && all.texts.at(0).isEmpty();
-        if (null && !(emptyText && seen[0]))
-            texts.append(QStringView());
-        qsizetype characters = 0;
-        for (size_t i = 0; i < seen.size(); ++i)
-            if (seen[i])
-                characters += all.texts.at(qsizetype(i)).size();
-        texts.reserve(qsizetype(seen.size()) + 1, characters);
-        for (size_t i = 0; i < seen.size(); ++i)
-            if (seen[i])
-                texts.append(all.texts.at(qsizetype(i)));
-        return texts;
+        return all.texts.picked(seen, null && !(emptyText && seen[0]));
     }
     const std::vector<double> keys = sortKeys(column);
     // Numbers and dates: one row per distinct value, formatted in value
@@ -677,6 +666,7 @@ TextList GridModel::distinctTexts(int column) const
             representative.emplace(keys[size_t(r)], r);
     std::vector<std::pair<double, int>> ordered(representative.begin(), representative.end());
     std::sort(ordered.begin(), ordered.end());
+    TextList texts;
     QString last;
     for (const auto &[key, row] : ordered) {
         const QString text = displayText(row, column);

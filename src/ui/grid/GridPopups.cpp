@@ -8,16 +8,17 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace orbex::ui {
@@ -203,9 +204,19 @@ GridFilterPopup::GridFilterPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     m_error->setStyleSheet(QStringLiteral("color: #b00000"));
     m_error->hide();
     m_model = new FilterListModel(this);
-    m_list = new QListView(this);
+    // A one-column table, not a list view: a list view lays out every
+    // entry when shown (200,000 labels), a table only the rows in sight.
+    m_list = new QTableView(this);
     m_list->setObjectName(QStringLiteral("filterList"));
-    m_list->setUniformItemSizes(true);   // long lists (200,000 labels) scroll without measuring each
+    m_list->horizontalHeader()->hide();
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 3);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setModel(m_model);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->installEventFilter(this);
@@ -225,7 +236,7 @@ GridFilterPopup::GridFilterPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     layout->addWidget(m_list, 1);
     // A click anywhere on an entry toggles it (the entries are not
     // user-checkable, so the box does not toggle it a second time).
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { toggle(index.row()); });
+    connect(m_list, &QTableView::clicked, this, [this](const QModelIndex &index) { toggle(index.row()); });
     connect(m_search, &QLineEdit::textChanged, this, &GridFilterPopup::search);
     connect(m_condition, &QComboBox::currentIndexChanged, this, &GridFilterPopup::showOperands);
     connect(apply, &QPushButton::clicked, this, &GridFilterPopup::applyCondition);
@@ -261,9 +272,10 @@ void GridFilterPopup::open(int column, ColumnKind kind, TextList texts, const QS
     }
     m_error->hide();
     showOperands();
-    const int rowHeight = std::max(m_list->sizeHintForRow(0), fontMetrics().height() + 4);
-    const int above = m_search->sizeHint().height() + m_condition->sizeHint().height() + 12;
-    resize(std::clamp(widest + 60, 340, 460), above + rows * rowHeight + 6);
+    // The list gets room for its rows, the rest what the layout asks.
+    m_list->setFixedHeight(rows * m_list->verticalHeader()->defaultSectionSize() + 2 * m_list->frameWidth());
+    layout()->activate();
+    resize(std::clamp(widest + 60, 340, 460), sizeHint().height());
     move(onScreen(this, globalPos));
     show();
     m_search->setFocus();

@@ -13,7 +13,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
+class QTableView;
 class QListWidget;
 class QPlainTextEdit;
 
@@ -42,7 +42,7 @@ public:
     void open(int column, ColumnKind kind, TextList texts, const QStringList &selected,
               const std::optional<FilterCondition> &condition, const QPoint &globalPos);
     int column() const { return m_column; }
-    QListView *list() const { return m_list; }
+    QTableView *list() const { return m_list; }
     QLineEdit *searchBox() const { return m_search; }
     // Toggles one entry of the list as it shows now (0 is "(Todos)").
     void toggle(int row);
@@ -71,7 +71,7 @@ private:
     QLineEdit *m_first;
     QLineEdit *m_second;
     QLabel *m_error;
-    QListView *m_list;
+    QTableView *m_list;
     FilterListModel *m_model;
     ColumnKind m_kind = ColumnKind::Text;
     int m_column = -1;

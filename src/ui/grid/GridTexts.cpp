@@ -15,22 +15,45 @@
 
 namespace orbex::ui {
 
+std::vector<char16_t> &TextList::chars()
+{
+    if (m_chars.use_count() > 1)
+        m_chars = std::make_shared<std::vector<char16_t>>(*m_chars);
+    return *m_chars;
+}
+
 void TextList::reserve(qsizetype texts, qsizetype characters)
 {
-    m_ends.reserve(size_t(texts));
-    m_chars.reserve(characters);
+    m_spans.reserve(size_t(texts));
+    chars().reserve(size_t(characters));
 }
 
 void TextList::append(QStringView text)
 {
-    m_chars.append(text);
-    m_ends.push_back(m_chars.size());
+    std::vector<char16_t> &to = chars();
+    m_spans.push_back({uint32_t(to.size()), uint32_t(text.size())});
+    to.insert(to.end(), text.utf16(), text.utf16() + text.size());
 }
 
 void TextList::append(QLatin1StringView text)
 {
-    m_chars.append(text);
-    m_ends.push_back(m_chars.size());
+    std::vector<char16_t> &to = chars();
+    m_spans.push_back({uint32_t(to.size()), uint32_t(text.size())});
+    for (const char c : text)
+        to.push_back(char16_t(static_cast<unsigned char>(c)));
+}
+
+TextList TextList::picked(const std::vector<unsigned char> &keep, bool blankFirst) const
+{
+    TextList list;
+    list.m_chars = m_chars;
+    list.m_spans.reserve(m_spans.size() + 1);
+    if (blankFirst)
+        list.m_spans.push_back({0, 0});
+    for (size_t i = 0; i < m_spans.size(); ++i)
+        if (keep[i])
+            list.m_spans.push_back(m_spans[i]);
+    return list;
 }
 
 namespace {
@@ -143,6 +166,8 @@ private:
                                     s + " ", " " + s, s + "0", "0" + s, s + "z", "Z" + s + "Z"};
         for (const QByteArray &a : texts) {
             for (const QByteArray &b : texts) {
+                if (&b <= &a)
+                    continue;   // each pair once: the collator is symmetric
                 const Plain pa{a.constData(), uint32_t(a.size())}, pb{b.constData(), uint32_t(b.size())};
                 if (!isPlain(pa.view()) || !isPlain(pb.view()))
                     return false;
@@ -164,6 +189,37 @@ struct Entry {
     uint32_t row;
 };
 
+// Orders entries by key: by their bytes from the lowest, a pass per byte
+// that differs among them (a radix sort: no comparison of texts at all).
+void sortByKey(Entry *first, Entry *last)
+{
+    const size_t n = size_t(last - first);
+    if (n < 256) {
+        std::sort(first, last, [](const Entry &a, const Entry &b) { return a.key < b.key; });
+        return;
+    }
+    std::vector<std::array<uint32_t, 256>> counts(8);
+    for (const Entry *e = first; e != last; ++e)
+        for (int byte = 0; byte < 8; ++byte)
+            ++counts[size_t(byte)][(e->key >> (8 * byte)) & 0xff];
+    std::vector<Entry> buffer(n);
+    Entry *from = first;
+    Entry *to = buffer.data();
+    for (int byte = 0; byte < 8; ++byte) {
+        std::array<uint32_t, 256> &count = counts[size_t(byte)];
+        if (count[(first->key >> (8 * byte)) & 0xff] == n)
+            continue;   // the same byte in every key
+        uint32_t start = 0;
+        for (uint32_t &c : count)
+            start += std::exchange(c, start);
+        for (const Entry *e = from; e != from + n; ++e)
+            to[count[(e->key >> (8 * byte)) & 0xff]++] = *e;
+        std::swap(from, to);
+    }
+    if (from != first)
+        std::copy(from, from + n, first);
+}
+
 // Orders entries [first, last), equal in their characters before `from`,
 // by the collation: by the next 8 characters' weights, the entries alike
 // there by the ones after; texts of equal weights throughout by case.
@@ -172,7 +228,7 @@ void sortPlain(Entry *first, Entry *last, uint32_t from, const std::vector<Plain
     if (from > 0)
         for (Entry *e = first; e != last; ++e)
             e->key = weights.chunk(texts[e->row], from);
-    std::sort(first, last, [](const Entry &a, const Entry &b) { return a.key < b.key; });
+    sortByKey(first, last);
     for (Entry *run = first; run != last;) {
         Entry *end = run + 1;
         while (end != last && end->key == run->key)

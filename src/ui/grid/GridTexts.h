@@ -10,6 +10,8 @@
 // the rest by the collator itself (QCollator) and placed among them.
 
 #include <QString>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orbex::db {
@@ -18,25 +20,34 @@ class Query;
 
 namespace orbex::ui {
 
-// Texts side by side in one block of characters: 200,000 of them cost two
-// allocations, not 200,000.
+// Texts side by side in one block of characters: 200,000 of them cost a
+// few allocations, not 200,000; a list picked from another shares its
+// characters.
 class TextList {
 public:
     void reserve(qsizetype texts, qsizetype characters);
     void append(QStringView text);
     void append(QLatin1StringView text);
-    qsizetype size() const { return qsizetype(m_ends.size()); }
-    bool isEmpty() const { return m_ends.empty(); }
+    qsizetype size() const { return qsizetype(m_spans.size()); }
+    bool isEmpty() const { return m_spans.empty(); }
     QStringView at(qsizetype i) const
     {
-        const qsizetype begin = i == 0 ? 0 : m_ends[size_t(i) - 1];
-        return QStringView(m_chars).sliced(begin, m_ends[size_t(i)] - begin);
+        const Span span = m_spans[size_t(i)];
+        return QStringView(m_chars->data() + span.begin, qsizetype(span.size));
     }
-    qsizetype characters() const { return m_chars.size(); }
+    // The texts whose `keep` is set, in order, after an empty one when
+    // `blankFirst`.
+    TextList picked(const std::vector<unsigned char> &keep, bool blankFirst) const;
 
 private:
-    QString m_chars;
-    std::vector<qsizetype> m_ends;   // where each text ends in m_chars
+    struct Span {
+        uint32_t begin;
+        uint32_t size;
+    };
+    std::vector<char16_t> &chars();   // to append to: this list's own
+
+    std::shared_ptr<std::vector<char16_t>> m_chars = std::make_shared<std::vector<char16_t>>();
+    std::vector<Span> m_spans;
 };
 
 // A text field's distinct texts in the order of the workstation's collation

@@ -8,11 +8,11 @@
 #include "db/Database.h"
 #include "db/Query.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCollator>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -267,7 +267,7 @@ TEST_P(DataGridTest, TheTitleDropDownListsTheColumnTextsAndFilters)
     const QRect section(header->sectionViewportPosition(nome), 0, header->sectionSize(nome), header->height());
     const QPoint button(section.right() - 8, section.center().y());
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, button);
-    auto *list = grid->findChild<QListView *>("filterList");
+    auto *list = grid->findChild<QAbstractItemView *>("filterList");
     ASSERT_TRUE(list && list->isVisible());
     QStringList texts;
     for (int r = 0; r < list->model()->rowCount(); ++r)
@@ -590,7 +590,7 @@ TEST_P(DataGridTest, AnOpenDropDownClosesWhenItsRowsGo)
     QHeaderView *header = grid->view()->horizontalHeader();
     const QRect section(header->sectionViewportPosition(nome), 0, header->sectionSize(nome), header->height());
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(section.right() - 8, section.center().y()));
-    auto *list = grid->findChild<QListView *>("filterList");
+    auto *list = grid->findChild<QAbstractItemView *>("filterList");
     ASSERT_TRUE(list && list->isVisible());
     query->close();
     EXPECT_FALSE(list->isVisible());
