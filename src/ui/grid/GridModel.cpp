@@ -545,21 +545,28 @@ std::vector<unsigned char> GridModel::meetsCondition(int column) const
         return result;
     const ColumnKind columnKind = this->columnKind(column);
     if (columnKind == ColumnKind::Text) {
+        // Each distinct text tested once, in place (the column's collated
+        // texts, kept for its sort and drop-down), then looked up per row.
         const QString wanted = condition.first.toString();
-        for (int r = 0; r < rows; ++r) {
-            if (m_query->isNull(r, f))
-                continue;
-            const QString text = m_query->value(r, f).toString();
-            bool meets = false;
+        const CollatedTexts &texts = collated(column);
+        std::vector<unsigned char> meets(size_t(texts.texts.size()), 0);
+        for (qsizetype i = 0; i < texts.texts.size(); ++i) {
+            const QStringView text = texts.texts.at(i);
+            bool m = false;
             switch (kind) {
-            case FilterKind::Contains: meets = text.contains(wanted, Qt::CaseInsensitive); break;
-            case FilterKind::StartsWith: meets = text.startsWith(wanted, Qt::CaseInsensitive); break;
-            case FilterKind::Equals: meets = text.compare(wanted, Qt::CaseInsensitive) == 0; break;
-            case FilterKind::Blank: meets = text.trimmed().isEmpty(); break;
-            case FilterKind::NotBlank: meets = !text.trimmed().isEmpty(); break;
+            case FilterKind::Contains: m = text.contains(wanted, Qt::CaseInsensitive); break;
+            case FilterKind::StartsWith: m = text.startsWith(wanted, Qt::CaseInsensitive); break;
+            case FilterKind::Equals: m = text.compare(wanted, Qt::CaseInsensitive) == 0; break;
+            case FilterKind::Blank: m = text.trimmed().isEmpty(); break;
+            case FilterKind::NotBlank: m = !text.trimmed().isEmpty(); break;
             default: break;
             }
-            result[size_t(r)] = meets ? 1 : 0;
+            meets[size_t(i)] = m ? 1 : 0;
+        }
+        for (int r = 0; r < rows; ++r) {
+            const int rank = texts.rank[size_t(r)];
+            if (rank >= 0)
+                result[size_t(r)] = meets[size_t(rank)];
         }
         return result;
     }
