@@ -289,27 +289,10 @@ void searchAgainRaw(benchmark::State &state)
 
 const QString etiqueta = QStringLiteral("NUMERO_CAIXA");
 
-// The drop-down the first time after a search: the warehouse listed again,
-// untimed, before each opening, so that nothing is collated yet.
-void dropDownFirst(benchmark::State &state)
-{
-    bench::LabelList *l = ready(state);
-    if (!l)
-        return;
-    for (auto _ : state) {
-        state.PauseTiming();
-        l->search(wholeWarehouse(), 2);
-        QApplication::processEvents();
-        state.ResumeTiming();
-        bench::pressFilterButton(l->grid, etiqueta);
-        state.PauseTiming();
-        bench::closePopup();
-        state.ResumeTiming();
-    }
-}
-
-// The drop-down opened again: the column's texts already collated.
-void dropDownAgain(benchmark::State &state)
+// The drop-down the first time after a search (the warehouse listed again,
+// untimed, before each opening: nothing collated yet), or opened again (the
+// column's texts already collated).
+void dropDown(benchmark::State &state, bool afterSearch)
 {
     bench::LabelList *l = ready(state);
     if (!l)
@@ -317,6 +300,12 @@ void dropDownAgain(benchmark::State &state)
     bench::pressFilterButton(l->grid, etiqueta);
     bench::closePopup();
     for (auto _ : state) {
+        state.PauseTiming();
+        if (afterSearch) {
+            l->search(wholeWarehouse(), 2);
+            QApplication::processEvents();
+        }
+        state.ResumeTiming();
         bench::pressFilterButton(l->grid, etiqueta);
         state.PauseTiming();
         bench::closePopup();
@@ -375,8 +364,9 @@ void registerAll()
     add("select all by search again/module", searchAgainModule)->Iterations(1);
     add("select all by search again/raw", searchAgainRaw)->Iterations(1);
     // A search per opening, seconds on PostgreSQL: three openings per repetition.
-    add("filter drop-down of 212,702 label numbers/first after a search", dropDownFirst)->Iterations(3);
-    add("filter drop-down of 212,702 label numbers/again", dropDownAgain);
+    add("filter drop-down of 212,702 label numbers/first after a search", [](benchmark::State &s) { dropDown(s, true); })
+        ->Iterations(3);
+    add("filter drop-down of 212,702 label numbers/again", [](benchmark::State &s) { dropDown(s, false); });
     add("filter drop-down of 212,702 label numbers/keystroke", keystroke);
     using ui::FilterCondition;
     using ui::FilterKind;
