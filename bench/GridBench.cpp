@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "server/Session.h"
+#include "support/GridActions.h"
 #include "ui/grid/DataGrid.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSettings>
@@ -22,6 +22,8 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using orbex::bench::closePopup;
+using orbex::bench::pressFilterButton;
 using orbex::db::Database;
 using orbex::db::Query;
 using orbex::ui::DataGrid;
@@ -171,17 +173,6 @@ void BM_FilterColumn(benchmark::State &state)
 }
 BENCHMARK(BM_FilterColumn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// A press on a column's filter button, as the user opens its drop-down.
-void pressFilterButton(Setup &s, const char *field)
-{
-    const int column = s.grid->columnIndex(field);
-    QHeaderView *header = s.grid->view()->horizontalHeader();
-    const QPoint button(header->sectionViewportPosition(column) + header->sectionSize(column) - 8, header->height() / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, button, header->viewport()->mapToGlobal(button), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(header->viewport(), &press);
-}
-
 // The filter drop-down of a column: its distinct texts (NUMERO_CAIXA: 200,000 of them).
 // arg 2: NUMERO_CAIXA the first time after a search (the texts not yet
 // collated: the query is opened again, untimed, before each).
@@ -191,10 +182,9 @@ void BM_OpenFilterDropDown(benchmark::State &state)
     const char *fields[] = {"STATUS", "NUMERO_CAIXA", "NUMERO_CAIXA"};
     const bool first = state.range(0) == 2;
     for (auto _ : state) {
-        pressFilterButton(s, fields[state.range(0)]);
+        pressFilterButton(*s.grid, fields[state.range(0)]);
         state.PauseTiming();
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
+        closePopup();
         if (first) {
             s.query->close();
             s.query->open();
@@ -211,14 +201,13 @@ BENCHMARK(BM_OpenFilterDropDown)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMilli
 void BM_FilterSearchKeystroke(benchmark::State &state)
 {
     Setup &s = fresh();
-    pressFilterButton(s, "NUMERO_CAIXA");
+    pressFilterButton(*s.grid, "NUMERO_CAIXA");
     auto *search = s.grid->findChild<QLineEdit *>("filterSearch");
     const QString texts[] = {QStringLiteral("CX1"), QStringLiteral("CX12"), QStringLiteral("CX123"), QStringLiteral("CX12")};
     int k = 0;
     for (auto _ : state)
         search->setText(texts[k++ % 4]);
-    if (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
+    closePopup();
 }
 BENCHMARK(BM_FilterSearchKeystroke)->Unit(benchmark::kMillisecond);
 

@@ -10,9 +10,14 @@
 //    from the server with `selecionar` = 1, against the raw engine running
 //    the same statement.
 // The starting ticks of each iteration are set untimed.
+// Then the grid's own cases on the same list (no bare loop: the targets are
+// times): the filter drop-down of "Etiqueta" (one label number per row) the
+// first time after a search and later, a keystroke in its search box, and a
+// typed condition on a text, a number and a date column.
 // Run: qc_bench_selection --engine=sqlite|postgres (./dev bench runs both).
 
 #include "BenchPlant.h"
+#include "GridActions.h"
 #include "LabelList.h"
 #include "RawFetch.h"
 
@@ -20,6 +25,8 @@
 #include "ui/grid/SelecaoGrid.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QLineEdit>
 #include <vector>
 
 using namespace orbex;
@@ -278,6 +285,67 @@ void searchAgainRaw(benchmark::State &state)
     state.counters["rows"] = double(rows);
 }
 
+// --- the grid's filter drop-down and typed conditions
+
+const QString etiqueta = QStringLiteral("NUMERO_CAIXA");
+
+// The drop-down the first time after a search (the warehouse listed again,
+// untimed, before each opening: nothing collated yet), or opened again (the
+// column's texts already collated).
+void dropDown(benchmark::State &state, bool afterSearch)
+{
+    bench::LabelList *l = ready(state);
+    if (!l)
+        return;
+    bench::pressFilterButton(l->grid, etiqueta);
+    bench::closePopup();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (afterSearch) {
+            l->search(wholeWarehouse(), 2);
+            QApplication::processEvents();
+        }
+        state.ResumeTiming();
+        bench::pressFilterButton(l->grid, etiqueta);
+        state.PauseTiming();
+        bench::closePopup();
+        state.ResumeTiming();
+    }
+}
+
+// Typing in the drop-down's search box: one more digit, then one less.
+void keystroke(benchmark::State &state)
+{
+    bench::LabelList *l = ready(state);
+    if (!l)
+        return;
+    bench::pressFilterButton(l->grid, etiqueta);
+    auto *search = l->grid.findChild<QLineEdit *>(QStringLiteral("filterSearch"));
+    if (!search) {
+        state.SkipWithError("the drop-down has no search box");
+        return;
+    }
+    const QString texts[] = {QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("12")};
+    int k = 0;
+    for (auto _ : state)
+        search->setText(texts[k++ % 4]);
+    bench::closePopup();
+}
+
+// A typed condition on the whole warehouse, cleared untimed.
+void condition(benchmark::State &state, const QString &field, const ui::FilterCondition &condition)
+{
+    bench::LabelList *l = ready(state);
+    if (!l)
+        return;
+    for (auto _ : state) {
+        l->grid.setColumnCondition(field, condition);
+        state.PauseTiming();
+        l->grid.clearFilters();
+        state.ResumeTiming();
+    }
+}
+
 void registerAll()
 {
     const auto add = [](const std::string &name, std::function<void(benchmark::State &)> fn) {
@@ -295,6 +363,22 @@ void registerAll()
     // (google benchmark would count iterations by this process's CPU time).
     add("select all by search again/module", searchAgainModule)->Iterations(1);
     add("select all by search again/raw", searchAgainRaw)->Iterations(1);
+    // A search per opening, seconds on PostgreSQL: three openings per repetition.
+    add("filter drop-down of 212,702 label numbers/first after a search", [](benchmark::State &s) { dropDown(s, true); })
+        ->Iterations(3);
+    add("filter drop-down of 212,702 label numbers/again", [](benchmark::State &s) { dropDown(s, false); });
+    add("filter drop-down of 212,702 label numbers/keystroke", keystroke);
+    using ui::FilterCondition;
+    using ui::FilterKind;
+    add("condition/text contains", [](benchmark::State &s) {
+        condition(s, QStringLiteral("DESCRICAO_PRODUTO"), {FilterKind::Contains, QStringLiteral("bovina"), {}});
+    });
+    add("condition/number between", [](benchmark::State &s) {
+        condition(s, QStringLiteral("PESO"), {FilterKind::Between, 10.0, 20.0});
+    });
+    add("condition/date from a day", [](benchmark::State &s) {
+        condition(s, QStringLiteral("DATA_PRODUCAO"), {FilterKind::AtLeast, QDate(2025, 6, 1), {}});
+    });
 }
 
 } // namespace

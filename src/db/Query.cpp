@@ -306,6 +306,13 @@ bool Query::isNull(int row, int column) const
     return m_rows->isNull(row, column);
 }
 
+QAnyStringView Query::text(int row, int column) const
+{
+    if (!m_rows || !inRange(row, rowCount()) || !inRange(column, fieldCount()))
+        return {};
+    return m_rows->text(row, column);
+}
+
 double Query::asFloat(int row, int column) const
 {
     if (!m_rows || !inRange(row, rowCount()) || !inRange(column, fieldCount()))

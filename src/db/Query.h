@@ -3,6 +3,7 @@
 #include "Param.h"
 #include "Types.h"
 
+#include <QAnyStringView>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -107,6 +108,9 @@ public:
     Field &fieldByName(const QString &name);     // throws when absent
     QVariant value(int row, int column) const;   // null QVariant for SQL NULL
     bool isNull(int row, int column) const;
+    // A text field's characters in place, no copy (ResultSet::text): for
+    // passes over every row that would otherwise make a QString per cell.
+    QAnyStringView text(int row, int column) const;
     // Null reads 0; a date or date-time reads as its db::dateNumber.
     double asFloat(int row, int column) const;
     // Client-side edit of a cached row, converted to the field's type (a null

@@ -317,6 +317,20 @@ QVariant ResultSet::value(int row, int column) const
     return {};
 }
 
+QAnyStringView ResultSet::text(int row, int column) const
+{
+    const Column &c = m_columns[column];
+    if (c.type != FieldType::String || isNull(row, column))
+        return {};
+    if (!c.editedTexts.empty()) {
+        const auto edited = c.editedTexts.find(row);
+        if (edited != c.editedTexts.end())
+            return edited->second;
+    }
+    const uint32_t begin = c.offsets[row];
+    return QUtf8StringView(c.text.data() + begin, qsizetype(c.offsets[row + 1] - begin));
+}
+
 double ResultSet::asFloat(int row, int column) const
 {
     if (isNull(row, column))

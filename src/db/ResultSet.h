@@ -9,6 +9,7 @@
 #include "PodBuffer.h"
 #include "Types.h"
 
+#include <QAnyStringView>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +68,10 @@ public:
     FieldType type(int column) const { return m_columns[column].type; }
     bool isNull(int row, int column) const;
     QVariant value(int row, int column) const;
+    // A text cell's characters where they are kept (UTF-8, or UTF-16 once
+    // edited), no copy made: valid until the rows change. Empty for a null
+    // and for a column that is not text.
+    QAnyStringView text(int row, int column) const;
     double asFloat(int row, int column) const;   // dates: db::dateNumber
     // Client-side edit, converted to the column's type; a null QVariant stores NULL.
     void setValue(int row, int column, const QVariant &value);

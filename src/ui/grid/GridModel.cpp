@@ -2,7 +2,6 @@
 
 #include "ui/DateFormat.h"
 
-#include <QCollator>
 #include <QDateTime>
 #include <algorithm>
 #include <limits>
@@ -88,7 +87,7 @@ void GridModel::onBeforeClose()
 
 void GridModel::onClosed()
 {
-    m_textRanks.clear();
+    m_collated.clear();
     if (!m_resetting)
         beginResetModel();
     m_sorted.clear();
@@ -113,7 +112,7 @@ void GridModel::onValueChanged(int row, int field)
         return;
     bool footer = false;
     for (const int c : m_columnsOfField[size_t(field)]) {
-        m_textRanks.erase(c);
+        m_collated.erase(c);
         const bool tick = c == m_tickColumn;
         if (m_bulk > 0) {
             (tick ? m_bulkTicks : m_bulkValues) = true;
@@ -394,7 +393,7 @@ QString GridModel::describeFilter(int column) const
 
 void GridModel::computeAll()
 {
-    m_textRanks.clear();
+    m_collated.clear();
     resolveColumns();
     computeSorted();
     computePass();
@@ -432,10 +431,9 @@ void GridModel::computeSorted()
 }
 
 // One number per query row that orders the column's values: numbers by
-// value, dates by time, texts by the workstation's collation (a rank among
-// the distinct texts, each collated once); null before everything. For a
-// text column `ranked` receives the distinct texts in rank order.
-std::vector<double> GridModel::sortKeys(int column, std::vector<QString> *ranked) const
+// value, dates by time, texts by their rank in the workstation's collation;
+// null before everything.
+std::vector<double> GridModel::sortKeys(int column) const
 {
     const Format &format = m_formats[size_t(column)];
     const int rows = m_query->rowCount();
@@ -449,91 +447,21 @@ std::vector<double> GridModel::sortKeys(int column, std::vector<QString> *ranked
                 keys[size_t(r)] = m_query->asFloat(r, f);   // dates as date numbers
         return keys;
     }
-    // Collating 200,000 distinct texts is the slow part: done once per
-    // column until its rows or values change, then shared by the sort and
-    // the filter drop-down.
-    const TextRanks &cached = textRanks(column);
-    if (ranked)
-        *ranked = cached.ranked;
-    return cached.keys;
-}
-
-const GridModel::TextRanks &GridModel::textRanks(int column) const
-{
-    TextRanks &cached = m_textRanks[column];
-    if (cached.keys.size() != size_t(m_query->rowCount()))
-        cached = rankTexts(m_formats[size_t(column)].field);
-    return cached;
-}
-
-namespace {
-
-// Whether the workstation's collation orders the text as its characters are
-// written: digits, capital letters A to Z and spaces only - all of them apart
-// at the collation's first level and in the same order as their codes, so no
-// accent, case or punctuation rule can reorder such texts.
-bool collatesAsWritten(const QString &text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || u == u' '))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-GridModel::TextRanks GridModel::rankTexts(int f) const
-{
-    const int rows = m_query->rowCount();
-    std::vector<double> keys(size_t(rows), NullKey);
-    QHash<QString, int> ids;
-    std::vector<QString> distinct;
-    std::vector<int> idOf(size_t(rows), -1);
-    for (int r = 0; r < rows; ++r) {
-        if (m_query->isNull(r, f))
-            continue;
-        const QString text = m_query->value(r, f).toString();
-        auto found = ids.constFind(text);
-        if (found == ids.constEnd()) {
-            if (ids.size() == ids.capacity())
-                ids.reserve(ids.size() * 2 + 64);
-            found = ids.insert(text, int(distinct.size()));
-            distinct.push_back(text);
-        }
-        idOf[size_t(r)] = *found;
-    }
-    std::vector<int> order(distinct.size());
-    std::iota(order.begin(), order.end(), 0);
-    if (std::all_of(distinct.begin(), distinct.end(), collatesAsWritten)) {
-        // Codes, box and document numbers: the plain order is the collation's,
-        // at a fraction of its cost.
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return distinct[size_t(a)] < distinct[size_t(b)]; });
-    } else {
-        QCollator collator{notation()};
-        std::vector<QCollatorSortKey> collated;
-        collated.reserve(distinct.size());
-        for (const QString &text : distinct)
-            collated.push_back(collator.sortKey(text));
-        // Texts the collation finds equal still differ: the plain order decides.
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            const int c = collated[size_t(a)].compare(collated[size_t(b)]);
-            return c != 0 ? c < 0 : distinct[size_t(a)] < distinct[size_t(b)];
-        });
-    }
-    std::vector<double> rank(distinct.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        rank[size_t(order[i])] = double(i);
+    const std::vector<int> &rank = collated(column).rank;
     for (int r = 0; r < rows; ++r)
-        if (idOf[size_t(r)] >= 0)
-            keys[size_t(r)] = rank[size_t(idOf[size_t(r)])];
-    TextRanks result;
-    result.ranked.reserve(order.size());
-    for (int id : order)
-        result.ranked.push_back(std::move(distinct[size_t(id)]));
-    result.keys = std::move(keys);
-    return result;
+        if (rank[size_t(r)] >= 0)
+            keys[size_t(r)] = rank[size_t(r)];
+    return keys;
+}
+
+// Collating a column's texts is shared by the sort and the filter
+// drop-down, done once until its rows or values change.
+const CollatedTexts &GridModel::collated(int column) const
+{
+    CollatedTexts &cached = m_collated[column];
+    if (cached.rank.size() != size_t(m_query->rowCount()))
+        cached = collateTexts(*m_query, m_formats[size_t(column)].field);
+    return cached;
 }
 
 // Whether each query row's display text in the column is one of the
@@ -617,21 +545,28 @@ std::vector<unsigned char> GridModel::meetsCondition(int column) const
         return result;
     const ColumnKind columnKind = this->columnKind(column);
     if (columnKind == ColumnKind::Text) {
+        // Each distinct text tested once, in place (the column's collated
+        // texts, kept for its sort and drop-down), then looked up per row.
         const QString wanted = condition.first.toString();
-        for (int r = 0; r < rows; ++r) {
-            if (m_query->isNull(r, f))
-                continue;
-            const QString text = m_query->value(r, f).toString();
-            bool meets = false;
+        const CollatedTexts &texts = collated(column);
+        std::vector<unsigned char> meets(size_t(texts.texts.size()), 0);
+        for (qsizetype i = 0; i < texts.texts.size(); ++i) {
+            const QStringView text = texts.texts.at(i);
+            bool m = false;
             switch (kind) {
-            case FilterKind::Contains: meets = text.contains(wanted, Qt::CaseInsensitive); break;
-            case FilterKind::StartsWith: meets = text.startsWith(wanted, Qt::CaseInsensitive); break;
-            case FilterKind::Equals: meets = text.compare(wanted, Qt::CaseInsensitive) == 0; break;
-            case FilterKind::Blank: meets = text.trimmed().isEmpty(); break;
-            case FilterKind::NotBlank: meets = !text.trimmed().isEmpty(); break;
+            case FilterKind::Contains: m = text.contains(wanted, Qt::CaseInsensitive); break;
+            case FilterKind::StartsWith: m = text.startsWith(wanted, Qt::CaseInsensitive); break;
+            case FilterKind::Equals: m = text.compare(wanted, Qt::CaseInsensitive) == 0; break;
+            case FilterKind::Blank: m = text.trimmed().isEmpty(); break;
+            case FilterKind::NotBlank: m = !text.trimmed().isEmpty(); break;
             default: break;
             }
-            result[size_t(r)] = meets ? 1 : 0;
+            meets[size_t(i)] = m ? 1 : 0;
+        }
+        for (int r = 0; r < rows; ++r) {
+            const int rank = texts.rank[size_t(r)];
+            if (rank >= 0)
+                result[size_t(r)] = meets[size_t(rank)];
         }
         return result;
     }
@@ -704,37 +639,30 @@ void GridModel::computeFooters()
     }
 }
 
-QStringList GridModel::distinctTexts(int column) const
+TextList GridModel::distinctTexts(int column) const
 {
     if (!isReady() || column < 0 || size_t(column) >= m_columns.size())
         return {};
     const int rows = m_query->rowCount();
     const std::vector<unsigned char> pass = passingRows(column);   // the column's own filter lists every value
-    QStringList texts;
-    if (m_formats[size_t(column)].field >= 0 && !numericType(m_formats[size_t(column)].type)
-        && !dateType(m_formats[size_t(column)].type)) {
-        // Texts: the ranks seen, in order (read in place: 200,000 of them).
-        const TextRanks &ranks = textRanks(column);
-        const std::vector<double> &keys = ranks.keys;
-        const std::vector<QString> &ranked = ranks.ranked;
-        std::vector<unsigned char> seen(ranked.size(), 0);
+    const Format &format = m_formats[size_t(column)];
+    if (format.field >= 0 && !numericType(format.type) && !dateType(format.type)) {
+        // Texts: the ranks seen, in order, read in place (200,000 of them).
+        const CollatedTexts &all = collated(column);
+        std::vector<unsigned char> seen(size_t(all.texts.size()), 0);
         bool null = false;
         for (int r = 0; r < rows; ++r) {
             if (!pass[size_t(r)])
                 continue;
-            const double key = keys[size_t(r)];
-            if (key == NullKey)
+            const int rank = all.rank[size_t(r)];
+            if (rank < 0)
                 null = true;
             else
-                seen[size_t(key)] = 1;
+                seen[size_t(rank)] = 1;
         }
-        texts.reserve(qsizetype(ranked.size()) + 1);
-        if (null)
-            texts << QString();
-        for (size_t i = 0; i < ranked.size(); ++i)
-            if (seen[i])
-                texts << ranked[i];
-        return texts;
+        // A null and an empty text are the same blank entry, collated first.
+        const bool emptyText = !all.texts.isEmpty() && all.texts.at(0).isEmpty();
+        return all.texts.picked(seen, null && !(emptyText && seen[0]));
     }
     const std::vector<double> keys = sortKeys(column);
     // Numbers and dates: one row per distinct value, formatted in value
@@ -745,10 +673,13 @@ QStringList GridModel::distinctTexts(int column) const
             representative.emplace(keys[size_t(r)], r);
     std::vector<std::pair<double, int>> ordered(representative.begin(), representative.end());
     std::sort(ordered.begin(), ordered.end());
+    TextList texts;
+    QString last;
     for (const auto &[key, row] : ordered) {
         const QString text = displayText(row, column);
-        if (texts.isEmpty() || texts.last() != text)
-            texts << text;
+        if (texts.isEmpty() || last != text)
+            texts.append(QStringView(text));
+        last = text;
     }
     return texts;
 }

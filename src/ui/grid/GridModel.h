@@ -12,6 +12,7 @@
 
 #include "ui/NumberFormat.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/grid/GridTexts.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -81,7 +82,7 @@ public:
     // The distinct display texts of a column over the rows the filters let
     // through (all but the column's own ticked values), in the column's sort
     // order; an empty text (null) first.
-    QStringList distinctTexts(int column) const;
+    TextList distinctTexts(int column) const;
 
     const std::vector<int> &displayRows() const { return m_display; }
     int queryRow(int displayRow) const;     // -1 when out of range
@@ -135,14 +136,9 @@ private:
     void computeDisplay();
     void computeFooters();
     void rebuild(bool resort, bool refilter);
-    std::vector<double> sortKeys(int column, std::vector<QString> *ranked = nullptr) const;
-    // A text column's rank per query row and its distinct texts in rank order.
-    struct TextRanks {
-        std::vector<double> keys;
-        std::vector<QString> ranked;
-    };
-    TextRanks rankTexts(int field) const;
-    const TextRanks &textRanks(int column) const;   // kept until the column's rows or values change
+    std::vector<double> sortKeys(int column) const;
+    // A text column's distinct texts collated, kept until its rows or values change.
+    const CollatedTexts &collated(int column) const;
     std::vector<unsigned char> matches(int column) const;
     std::vector<unsigned char> meetsCondition(int column) const;
     std::vector<unsigned char> passingRows(int exceptColumn) const;
@@ -168,7 +164,7 @@ private:
     std::vector<int> m_display;           // display row -> query row
     std::vector<int> m_displayOf;         // query row -> display row or -1
     std::vector<double> m_footers;        // per column
-    mutable std::map<int, TextRanks> m_textRanks;   // per text column, until its rows or values change
+    mutable std::map<int, CollatedTexts> m_collated;   // per text column, until its rows or values change
 
     int m_bulk = 0;
     bool m_bulkTicks = false;

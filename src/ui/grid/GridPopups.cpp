@@ -8,114 +8,133 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSignalBlocker>
-#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace orbex::ui {
 
+// A column's values in its drop-down: "(Todos)" first, then the values the
+// search box leaves (every one while it is empty), each with its tick. The
+// values are one list of texts and the search a list of the values shown:
+// 200,000 values cost no object each, a keystroke one pass over them.
 class FilterListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void fill(const QStringList &texts, const QStringList &selected)
+    void fill(TextList texts, const QStringList &selected)
     {
         beginResetModel();
-        m_texts = texts;
-        check(selected);
+        m_texts = std::move(texts);
+        m_search.clear();
+        m_shown.clear();
+        tick(selected);
         endResetModel();
     }
 
     // Ticks exactly `selected`; "(Todos)" when none.
     void check(const QStringList &selected)
     {
-        m_checked.assign(size_t(m_texts.size()) + 1, 0);
-        const QSet<QString> chosen(selected.begin(), selected.end());
-        for (qsizetype i = 0; i < m_texts.size(); ++i)
-            m_checked[size_t(i) + 1] = chosen.contains(m_texts[i]) ? 1 : 0;
-        m_checked[0] = selected.isEmpty() ? 1 : 0;
-        if (rowCount() > 0)
-            emit dataChanged(index(0), index(rowCount() - 1));
+        tick(selected);
+        emit dataChanged(index(0), index(rowCount() - 1));
     }
 
-    // The values to filter on after toggling a row; empty: no filter.
+    // The values to filter on after toggling a row (0 is "(Todos)"); empty: no filter.
     QStringList toggle(int row)
     {
         if (row <= 0) {
-            std::fill(m_checked.begin(), m_checked.end(), 0);
-        } else if (size_t(row) < m_checked.size()) {
-            m_checked[size_t(row)] ^= 1;
+            std::fill(m_ticked.begin(), m_ticked.end(), 0);
+        } else if (row < rowCount()) {
+            m_ticked[size_t(valueOf(row))] ^= 1;
         }
         QStringList values;
         for (qsizetype i = 0; i < m_texts.size(); ++i)
-            if (m_checked[size_t(i) + 1])
-                values << m_texts[i];
-        m_checked[0] = values.isEmpty() ? 1 : 0;
+            if (m_ticked[size_t(i)])
+                values << m_texts.at(i).toString();
+        m_anyTicked = !values.isEmpty();
         emit dataChanged(index(0), index(rowCount() - 1));
         return values;
     }
 
-    // The value of a row (0 is "(Todos)"), and the text the list shows for it.
-    const QString &value(int row) const { return m_texts[row - 1]; }
-    QString shownText(int row) const
+    // Leaves the values whose shown text contains `text` (case aside).
+    void search(const QString &text)
     {
-        if (row == 0)
-            return GridFilterPopup::allText();
-        const QString &text = m_texts[row - 1];
-        return text.isEmpty() ? GridFilterPopup::emptyText() : text;
+        if (text == m_search)
+            return;
+        beginResetModel();
+        m_search = text;
+        m_shown.clear();
+        if (!text.isEmpty())
+            for (qsizetype i = 0; i < m_texts.size(); ++i)
+                if (shownText(i).contains(text, Qt::CaseInsensitive))
+                    m_shown.push_back(i);
+        endResetModel();
     }
 
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_checked.size()); }
+    // The value a row shows (rows from 1; 0 is "(Todos)").
+    QString value(int row) const { return m_texts.at(valueOf(row)).toString(); }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 1 + int(m_search.isEmpty() ? m_texts.size() : qsizetype(m_shown.size()));
+    }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
         const int row = index.row();
-        if (row < 0 || size_t(row) >= m_checked.size())
+        if (row < 0 || row >= rowCount())
             return {};
         if (role == Qt::DisplayRole)
-            return shownText(row);
+            return row == 0 ? GridFilterPopup::allText() : shownText(valueOf(row)).toString();
         if (role == Qt::CheckStateRole)
-            return m_checked[size_t(row)] ? Qt::Checked : Qt::Unchecked;
+            return (row == 0 ? !m_anyTicked : m_ticked[size_t(valueOf(row))] != 0) ? Qt::Checked : Qt::Unchecked;
         return {};
     }
 
 private:
-    QStringList m_texts;
-    std::vector<unsigned char> m_checked;   // [0] is "(Todos)"
-};
+    qsizetype valueOf(int row) const { return m_search.isEmpty() ? row - 1 : m_shown[size_t(row) - 1]; }
 
-// The texts containing the typed text; "(Todos)" always stays first.
-class FilterSearchProxy : public QSortFilterProxyModel {
-public:
-    FilterSearchProxy(FilterListModel *source, QObject *parent) : QSortFilterProxyModel(parent), m_source(source)
+    QStringView shownText(qsizetype value) const
     {
-        setSourceModel(source);
+        const QStringView text = m_texts.at(value);
+        return text.isEmpty() ? QStringView(emptyText()) : text;
     }
-    void setText(const QString &text)
+
+    static const QString &emptyText()
     {
-        if (text == m_text)
+        static const QString text = GridFilterPopup::emptyText();
+        return text;
+    }
+
+    void tick(const QStringList &selected)
+    {
+        m_ticked.assign(size_t(m_texts.size()), 0);
+        m_anyTicked = false;
+        if (selected.isEmpty())
             return;
-        m_text = text;
-        invalidateRowsFilter();
+        QSet<QStringView> chosen;
+        for (const QString &text : selected)
+            chosen.insert(text);
+        for (qsizetype i = 0; i < m_texts.size(); ++i)
+            if (chosen.contains(m_texts.at(i)))
+                m_ticked[size_t(i)] = 1;
+        m_anyTicked = std::find(m_ticked.begin(), m_ticked.end(), 1) != m_ticked.end();
     }
 
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex &) const override
-    {
-        return row == 0 || m_text.isEmpty() || m_source->shownText(row).contains(m_text, Qt::CaseInsensitive);
-    }
-
-private:
-    FilterListModel *m_source;
-    QString m_text;
+    TextList m_texts;
+    std::vector<unsigned char> m_ticked;   // per value
+    bool m_anyTicked = false;              // "(Todos)" is ticked when none is
+    QString m_search;
+    std::vector<qsizetype> m_shown;        // the values the search leaves, while there is one
 };
 
 namespace {
@@ -185,11 +204,20 @@ GridFilterPopup::GridFilterPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     m_error->setStyleSheet(QStringLiteral("color: #b00000"));
     m_error->hide();
     m_model = new FilterListModel(this);
-    m_proxy = new FilterSearchProxy(m_model, this);
-    m_list = new QListView(this);
+    // A one-column table, not a list view: a list view lays out every
+    // entry when shown (200,000 labels), a table only the rows in sight.
+    m_list = new QTableView(this);
     m_list->setObjectName(QStringLiteral("filterList"));
-    m_list->setUniformItemSizes(true);   // long lists (200,000 labels) scroll without measuring each
-    m_list->setModel(m_proxy);
+    m_list->horizontalHeader()->hide();
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 3);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setModel(m_model);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->installEventFilter(this);
 
@@ -208,7 +236,7 @@ GridFilterPopup::GridFilterPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     layout->addWidget(m_list, 1);
     // A click anywhere on an entry toggles it (the entries are not
     // user-checkable, so the box does not toggle it a second time).
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { toggle(index.row()); });
+    connect(m_list, &QTableView::clicked, this, [this](const QModelIndex &index) { toggle(index.row()); });
     connect(m_search, &QLineEdit::textChanged, this, &GridFilterPopup::search);
     connect(m_condition, &QComboBox::currentIndexChanged, this, &GridFilterPopup::showOperands);
     connect(apply, &QPushButton::clicked, this, &GridFilterPopup::applyCondition);
@@ -219,7 +247,7 @@ GridFilterPopup::GridFilterPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
 QString GridFilterPopup::allText() { return QStringLiteral("(Todos)"); }
 QString GridFilterPopup::emptyText() { return QStringLiteral("(Vazios)"); }
 
-void GridFilterPopup::open(int column, ColumnKind kind, const QStringList &texts, const QStringList &selected,
+void GridFilterPopup::open(int column, ColumnKind kind, TextList texts, const QStringList &selected,
                            const std::optional<FilterCondition> &condition, const QPoint &globalPos)
 {
     m_column = column;
@@ -228,8 +256,12 @@ void GridFilterPopup::open(int column, ColumnKind kind, const QStringList &texts
         const QSignalBlocker quiet(m_search);
         m_search->clear();
     }
-    m_proxy->setText({});
-    m_model->fill(texts, selected);
+    // Measured on the first entries only: a list may hold 200,000 texts.
+    int widest = fontMetrics().horizontalAdvance(allText());
+    for (qsizetype i = 0; i < std::min<qsizetype>(texts.size(), 200); ++i)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(texts.at(i).toString()));
+    const int rows = std::clamp(int(texts.size()) + 1, 4, 16);
+    m_model->fill(std::move(texts), selected);
     fillConditions(kind);
     m_first->clear();
     m_second->clear();
@@ -240,18 +272,14 @@ void GridFilterPopup::open(int column, ColumnKind kind, const QStringList &texts
     }
     m_error->hide();
     showOperands();
-    // Measured on the first entries only: a list may hold 200,000 texts.
-    int widest = fontMetrics().horizontalAdvance(allText());
-    for (qsizetype i = 0; i < std::min<qsizetype>(texts.size(), 200); ++i)
-        widest = std::max(widest, fontMetrics().horizontalAdvance(texts[i]));
-    const int rowHeight = std::max(m_list->sizeHintForRow(0), fontMetrics().height() + 4);
-    const int rows = std::clamp(int(texts.size()) + 1, 4, 16);
-    const int above = m_search->sizeHint().height() + m_condition->sizeHint().height() + 12;
-    resize(std::clamp(widest + 60, 340, 460), above + rows * rowHeight + 6);
+    // The list gets room for its rows, the rest what the layout asks.
+    m_list->setFixedHeight(rows * m_list->verticalHeader()->defaultSectionSize() + 2 * m_list->frameWidth());
+    layout()->activate();
+    resize(std::clamp(widest + 60, 340, 460), sizeHint().height());
     move(onScreen(this, globalPos));
     show();
     m_search->setFocus();
-    m_list->setCurrentIndex(m_proxy->index(0, 0));
+    m_list->setCurrentIndex(m_model->index(0, 0));
 }
 
 // An operand as it is typed: numbers in the module's notation, dates in its short format.
@@ -286,21 +314,21 @@ void GridFilterPopup::showOperands()
 
 void GridFilterPopup::toggle(int row)
 {
-    emit filterChosen(m_column, m_model->toggle(m_proxy->mapToSource(m_proxy->index(row, 0)).row()));
+    emit filterChosen(m_column, m_model->toggle(row));
 }
 
 void GridFilterPopup::search(const QString &text)
 {
-    m_proxy->setText(text.trimmed());
-    m_list->setCurrentIndex(m_proxy->index(0, 0));
+    m_model->search(text.trimmed());
+    m_list->setCurrentIndex(m_model->index(0, 0));
 }
 
 // Filters on every value the search box leaves in the list.
 void GridFilterPopup::chooseShown()
 {
     QStringList values;
-    for (int row = 1; row < m_proxy->rowCount(); ++row)
-        values << m_model->value(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+    for (int row = 1; row < m_model->rowCount(); ++row)
+        values << m_model->value(row);
     if (values.isEmpty())
         return;
     m_model->check(values);

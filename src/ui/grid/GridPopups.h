@@ -4,6 +4,7 @@
 // the column chooser. Internal to the grid.
 
 #include "ui/grid/DataGrid.h"
+#include "ui/grid/GridTexts.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -12,14 +13,13 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
+class QTableView;
 class QListWidget;
 class QPlainTextEdit;
 
 namespace orbex::ui {
 
 class FilterListModel;
-class FilterSearchProxy;
 
 // A column's filter drop-down:
 // - a search box that narrows the value list as one types (Enter filters on
@@ -31,7 +31,7 @@ class FilterSearchProxy;
 //   applies at once: ticking texts filters on them, ticking "(Todos)" or
 //   unticking the last text removes the ticked-value filter.
 // The list is a view over a model of the texts: 200,000 values cost no
-// widget each, and the search box filters them through a proxy.
+// widget each, and the search box narrows them in the model.
 class GridFilterPopup : public QFrame {
     Q_OBJECT
 public:
@@ -39,10 +39,10 @@ public:
     static QString allText();     // "(Todos)"
     static QString emptyText();   // "(Vazios)": an empty cell
 
-    void open(int column, ColumnKind kind, const QStringList &texts, const QStringList &selected,
+    void open(int column, ColumnKind kind, TextList texts, const QStringList &selected,
               const std::optional<FilterCondition> &condition, const QPoint &globalPos);
     int column() const { return m_column; }
-    QListView *list() const { return m_list; }
+    QTableView *list() const { return m_list; }
     QLineEdit *searchBox() const { return m_search; }
     // Toggles one entry of the list as it shows now (0 is "(Todos)").
     void toggle(int row);
@@ -71,9 +71,8 @@ private:
     QLineEdit *m_first;
     QLineEdit *m_second;
     QLabel *m_error;
-    QListView *m_list;
+    QTableView *m_list;
     FilterListModel *m_model;
-    FilterSearchProxy *m_proxy;
     ColumnKind m_kind = ColumnKind::Text;
     int m_column = -1;
 };

@@ -10,13 +10,13 @@
 #include "db/Database.h"
 #include "db/Query.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -125,7 +125,7 @@ protected:
         EXPECT_TRUE(popup && popup->isVisible());
         return popup;
     }
-    static QStringList listed(QListView *list)
+    static QStringList listed(QAbstractItemView *list)
     {
         QStringList texts;
         for (int r = 0; r < list->model()->rowCount(); ++r)
@@ -244,7 +244,7 @@ TEST_P(DataGridColumnsTest, TheDropDownNarrowsAsOneTypesAndAppliesConditions)
     DataGrid *g = openWindow(900);
     QWidget *popup = openFilter(g, "DESCRICAO");
     auto *search = popup->findChild<QLineEdit *>("filterSearch");
-    auto *list = popup->findChild<QListView *>("filterList");
+    auto *list = popup->findChild<QAbstractItemView *>("filterList");
     ASSERT_TRUE(search && list);
     EXPECT_TRUE(search->hasFocus());
     QTest::keyClicks(search, "ERN");
@@ -291,7 +291,7 @@ TEST_P(DataGridColumnsTest, TheDropDownNarrowsAsOneTypesAndAppliesConditions)
     // The list offers what the condition lets through; the bar says both
     // filters and clears one of them.
     popup = openFilter(g, "STATUS");
-    list = popup->findChild<QListView *>("filterList");
+    list = popup->findChild<QAbstractItemView *>("filterList");
     EXPECT_EQ(listed(list), (QStringList{"(Todos)", "Bloqueado", "Liberado"}));
     popup->close();
     EXPECT_EQ(g->filterText(),

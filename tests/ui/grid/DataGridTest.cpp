@@ -8,11 +8,11 @@
 #include "db/Database.h"
 #include "db/Query.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCollator>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -87,6 +87,21 @@ protected:
     }
 
     std::vector<int> rows() const { return grid->displayRows(); }
+    // The entries of a column's filter drop-down, opened by its button.
+    QStringList filterList(int column)
+    {
+        QHeaderView *header = grid->view()->horizontalHeader();
+        const QPoint button(header->sectionViewportPosition(column) + header->sectionSize(column) - 8, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, button);
+        auto *list = grid->findChild<QAbstractItemView *>("filterList");
+        QStringList texts;
+        if (!list || !list->isVisible())
+            return texts;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            texts << list->model()->index(r, 0).data().toString();
+        list->window()->close();
+        return texts;
+    }
     QModelIndex cell(int displayRow, const QString &field) const
     {
         return grid->view()->model()->index(displayRow, grid->columnIndex(field));
@@ -267,7 +282,7 @@ TEST_P(DataGridTest, TheTitleDropDownListsTheColumnTextsAndFilters)
     const QRect section(header->sectionViewportPosition(nome), 0, header->sectionSize(nome), header->height());
     const QPoint button(section.right() - 8, section.center().y());
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, button);
-    auto *list = grid->findChild<QListView *>("filterList");
+    auto *list = grid->findChild<QAbstractItemView *>("filterList");
     ASSERT_TRUE(list && list->isVisible());
     QStringList texts;
     for (int r = 0; r < list->model()->rowCount(); ++r)
@@ -313,32 +328,117 @@ TEST_P(DataGridTest, TitleClicksSortByTypedValueAscendingThenDescending)
     EXPECT_EQ(rows(), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
-// Codes and numbers kept as text (box numbers, documents) sort as the
-// workstation's collation orders them, digits, capitals and spaces mixed.
-TEST_P(DataGridTest, CodesKeptAsTextSortAsTheCollationOrdersThem)
+// Texts of many kinds, a null among them, and some repeated, plain
+// (ASCII) and not, long and short: what a generated column holds.
+QStringList generatedTexts()
 {
-    const QStringList codes{"CX10", "CX9", "CX 9", "CX1", "1CX", "10", "9", " 9", "AB", "A B", "ZZ", "A", "A0", "AA"};
-    static const char *const none[] = {"SELECT 1"};
-    fillTable("CREATE TABLE CODIGOS (ID INTEGER, CODIGO VARCHAR(20))", none,
-              QStringLiteral("SELECT ID, CODIGO FROM CODIGOS ORDER BY ID"));
-    for (int i = 0; i < codes.size(); ++i)
-        db->executeDirect(QStringLiteral("INSERT INTO CODIGOS VALUES (%1, '%2')").arg(i).arg(codes[i]));
-    grid->setQuery(query.get());
-    query->open();
-    show();
+    const QString plain = QStringLiteral("aAzZ09 -./_(#~");
+    const QString accented = plain + QStringLiteral("éÉçÇãÃ");
+    QStringList texts;
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    for (int i = 0; i < 900; ++i) {
+        const QString &alphabet = i % 3 == 0 ? accented : plain;
+        // Beginnings alike, of every length, so that texts differ at every place.
+        static const QString beginning = QStringLiteral("LOTE 2024/ABC-123 xyz");
+        QString text = beginning.left(qsizetype(next(quint32(beginning.size()) + 1)));
+        for (quint32 n = next(5); n > 0; --n)
+            text += alphabet[qsizetype(next(quint32(alphabet.size())))];
+        texts << text;
+        if (next(10) == 0)
+            texts << text;   // a repeated value
+    }
+    texts << QString();
+    return texts;
+}
 
-    QStringList expected = codes;
+// Texts sort, and list in the filter drop-down, as the workstation's
+// collation orders them (texts it finds equal in plain order), whatever
+// they hold: codes and numbers kept as text, accents, case, blanks,
+// punctuation, long texts alike but for their end. A null (a null QString
+// here) and an empty text are the one blank entry, listed first.
+TEST_P(DataGridTest, TextsSortAndListAsTheCollationOrdersThem)
+{
+    struct Case {
+        const char *name;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"codes", {"CX10", "CX9", "CX 9", "CX1", "1CX", "10", "9", " 9", "AB", "A B", "ZZ", "A", "A0", "AA"}},
+        {"accents and case",
+         {"ébano", "Ébano", "ebano", "Ebano", "EBANO", "eBano", "abc", "ABC", "Abc", "aBC", "ação", "acao", "Ação",
+          "açaí", "acai", "Acaí", "coração", "Coracao", "CORAÇÃO", "Zebu", "zebu", "Ônix", "onix"}},
+        {"blanks and punctuation",
+         {"", " ", "  a", "a", "a-b", "a b", "ab", "a_b", "a.b", "a/b", "NF-123/2024", "NF 123", "NF123", "(a)", "#1",
+          "$5", "a'b", "a\"b", "~x", "x~", "a\tb", QString(), "ab "}},
+        {"long texts alike",
+         {"PICANHA BOVINA RESFRIADA 1KG", "PICANHA BOVINA RESFRIADA 1kg", "PICANHA BOVINA RESFRIADA",
+          "PICANHA BOVINA RESFRIADA 10KG", "PICANHA BOVINA CONGELADA 1KG", "PICANHA BOVINA RESFRIADA 1KG ",
+          "Picanha bovina resfriada 1kg", "PICANHA BOVINA RESFRIADA 1KG2", "PICANHA BOVINA RESFRIADA 1KG",
+          "PICANHA BOVINA RESFRIADA 1KÇ", "0000000000000123", "0000000000000122", "00000000000001230"}},
+        {"generated", generatedTexts()},
+    };
     QCollator collator{orbex::ui::notation()};
-    std::sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
+    const auto collated = [&](const QString &a, const QString &b) {
         const int c = collator.compare(a, b);
         return c != 0 ? c < 0 : a < b;
-    });
-    const int column = grid->columnIndex(QStringLiteral("CODIGO"));
-    QTest::mouseClick(grid->view()->horizontalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(column));
-    QStringList shown;
-    for (int row : rows())
-        shown << grid->displayText(row, column);
-    EXPECT_EQ(shown, expected);
+    };
+    static const char *const none[] = {"SELECT 1"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fillTable("CREATE TABLE TEXTOS (ID INTEGER, TEXTO VARCHAR(60))", none,
+                  QStringLiteral("SELECT ID, TEXTO FROM TEXTOS ORDER BY ID"));
+        Query insert(db.get());
+        insert.setText(QStringLiteral("INSERT INTO TEXTOS VALUES (:ID, :TEXTO)"));
+        db->startTransaction();
+        for (int i = 0; i < c.texts.size(); ++i) {
+            insert.param(QStringLiteral("ID")).setAsInteger(i);
+            insert.param(QStringLiteral("TEXTO")).setAsStringOrNull(c.texts[i]);
+            insert.execSql();
+        }
+        db->commit();
+        grid = std::make_unique<DataGrid>();
+        grid->resize(700, 300);
+        grid->setQuery(query.get());
+        query->open();
+        show();
+
+        QStringList expected = c.texts;
+        for (QString &text : expected)
+            text = text.isNull() ? QString() : text;
+        std::stable_sort(expected.begin(), expected.end(), collated);
+        const int column = grid->columnIndex(QStringLiteral("TEXTO"));
+        QTest::mouseClick(grid->view()->horizontalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(column));
+        QStringList shown;
+        for (int row : rows())
+            shown << grid->displayText(row, column);
+        EXPECT_EQ(shown, expected);
+
+        QStringList listed{QStringLiteral("(Todos)")};
+        for (const QString &text : expected) {
+            const QString entry = text.isEmpty() ? QStringLiteral("(Vazios)") : text;
+            if (listed.last() != entry)
+                listed << entry;
+        }
+        EXPECT_EQ(filterList(column), listed);
+    }
+}
+
+// A text edited in the grid (kept apart from the texts read) sorts and
+// lists with them, once beside an equal one.
+TEST_P(DataGridTest, AnEditedTextSortsAndListsWithTheTextsRead)
+{
+    openDeclared();
+    const int column = grid->columnIndex(QStringLiteral("NOME"));
+    EXPECT_EQ(filterList(column), (QStringList{"(Todos)", "alcatra", "Costela", "Ébano", "Pernil"}));
+    query->setValue(3, query->fieldIndex(QStringLiteral("NOME")), QStringLiteral("alcatra"));   // Costela
+    query->setValue(0, query->fieldIndex(QStringLiteral("NOME")), QStringLiteral("Bife"));      // a Pernil
+    EXPECT_EQ(filterList(column), (QStringList{"(Todos)", "alcatra", "Bife", "Ébano", "Pernil"}));
+    grid->setSort(QStringLiteral("NOME"), Qt::AscendingOrder);
+    EXPECT_EQ(rows(), (std::vector<int>{1, 3, 0, 2, 4}));
 }
 
 TEST_P(DataGridTest, CurrentRowAndQueryCursorFollowEachOther)
@@ -590,7 +690,7 @@ TEST_P(DataGridTest, AnOpenDropDownClosesWhenItsRowsGo)
     QHeaderView *header = grid->view()->horizontalHeader();
     const QRect section(header->sectionViewportPosition(nome), 0, header->sectionSize(nome), header->height());
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(section.right() - 8, section.center().y()));
-    auto *list = grid->findChild<QListView *>("filterList");
+    auto *list = grid->findChild<QAbstractItemView *>("filterList");
     ASSERT_TRUE(list && list->isVisible());
     query->close();
     EXPECT_FALSE(list->isVisible());
