@@ -35,7 +35,7 @@ public:
                             const std::function<void(qsizetype row)> &bindRow) = 0;
     // Plans each run for its values (Query::setPlanForEachRun); engines that
     // always do need nothing.
-    virtual void planForEachRun() {}
+    virtual void planForEachRun(bool /*on*/) {}
 };
 
 // A session on one engine: an own login or an adopted host handle.

@@ -132,7 +132,7 @@ public:
                     const std::function<void(qsizetype row)> &bindRow) override;
     // Prepared again before each run: a statement's first runs are planned
     // for their values, later ones may take the server's generic plan.
-    void planForEachRun() override { m_planForEachRun = true; }
+    void planForEachRun(bool on) override { m_planForEachRun = on; }
 
 private:
     // A row's parameters as libpq takes them.

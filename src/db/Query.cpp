@@ -170,9 +170,8 @@ void Query::compileOn(Database &database)
         const std::string sql = parseSql(m_parsedText).translate([&](int n) { return connection.placeholder(n); });
         m_prepared = connection.prepare(sql);
         m_compiledText = m_parsedText;
-        if (m_planForEachRun)
-            m_prepared->planForEachRun();
     }
+    m_prepared->planForEachRun(m_planForEachRun);
 }
 
 void Query::prepareOn(Database &database)

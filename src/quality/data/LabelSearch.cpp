@@ -66,8 +66,6 @@ bool filled(const QString &text) { return !text.trimmed().isEmpty(); }
 void loadLabelQuery(db::Query &query)
 {
     query.setText(sqlResource(QStringLiteral(":/quality/Q_LoteEntrada.sql")));
-    // A day or a year of labels: each search gets the plan for its period.
-    query.setPlanForEachRun(true);
     // SQLite gives computed columns no type: the tick takes the grid's 1/0,
     // the dates read as dates.
     query.declareField(QStringLiteral("SELECIONADO"), db::FieldType::Integer);
@@ -102,6 +100,9 @@ bool AplicaFiltrosEtiquetas(db::Query &query, const LabelFilters &f)
 {
     AtivaFiltros(query, labelFilterBlocks(), false);
     Composition c(query);
+    // A day or a year of labels: a search by a period is planned for its
+    // period; a search by a label, a pallet or an order keeps its plan.
+    query.setPlanForEachRun(f.dataBloqueio || f.dataProducao || f.dataEmbalagem || f.dataAbate);
 
     if (f.etiqueta)
         c.text(QStringLiteral("P_ETIQUETA"), QStringLiteral("NUMERO_CAIXA"), *f.etiqueta, true);
