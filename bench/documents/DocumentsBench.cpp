@@ -18,6 +18,7 @@
 
 #include "BenchPlant.h"
 #include "RawFetch.h"
+#include "TabListCases.h"
 
 #include "data/U_ORBEX.h"
 #include "data/WriteTransaction.h"
@@ -107,26 +108,10 @@ bool planoPorIndice(benchmark::State &state, const db::Query &query)
 
 void buscaModulo(benchmark::State &state)
 {
-    ListaDocumentos &l = lista();
-    l.localiza();
-    if (!planoPorIndice(state, l.query))
-        return;
-    for (auto _ : state)
-        l.localiza();
-    state.counters["rows"] = double(l.query.rowCount());
-    if (l.query.rowCount() < 10)
-        state.SkipWithError("the company has fewer than 10 open blocks");
+    bench::tabSearchModule(state, lista(), planoPorIndice, 10, "open blocks");
 }
 
-void buscaRaw(benchmark::State &state)
-{
-    ListaDocumentos &l = lista();
-    l.localiza();   // the same text with the same values
-    qint64 rows = 0;
-    for (auto _ : state)
-        rows = bench::rawFetch(l.query);
-    state.counters["rows"] = double(rows);
-}
+void buscaRaw(benchmark::State &state) { bench::tabSearchRaw(state, lista()); }
 
 // ------------------------------------------------- release of one block
 

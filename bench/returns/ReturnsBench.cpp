@@ -10,6 +10,7 @@
 
 #include "BenchPlant.h"
 #include "RawFetch.h"
+#include "TabListCases.h"
 
 #include "db/Query.h"
 #include "quality/AbaDevolucoes.h"
@@ -79,26 +80,10 @@ bool planoPorIndice(benchmark::State &state, const db::Query &query)
 
 void buscaModulo(benchmark::State &state)
 {
-    ListaDevolucoes &l = lista();
-    l.localiza();
-    if (!planoPorIndice(state, l.query))
-        return;
-    for (auto _ : state)
-        l.localiza();
-    state.counters["rows"] = double(l.query.rowCount());
-    if (l.query.rowCount() < 10)
-        state.SkipWithError("the company has fewer than 10 return blocks");
+    bench::tabSearchModule(state, lista(), planoPorIndice, 10, "return blocks");
 }
 
-void buscaRaw(benchmark::State &state)
-{
-    ListaDevolucoes &l = lista();
-    l.localiza();   // the same text with the same values
-    qint64 rows = 0;
-    for (auto _ : state)
-        rows = bench::rawFetch(l.query);
-    state.counters["rows"] = double(rows);
-}
+void buscaRaw(benchmark::State &state) { bench::tabSearchRaw(state, lista()); }
 
 void registerAll()
 {

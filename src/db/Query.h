@@ -65,8 +65,8 @@ public:
     // Declares a field's type and format ahead of open(), as persistent
     // fields did; undeclared fields take the engine's type.
     void declareField(const QString &name, FieldType type, const QString &displayFormat = {});
-    // A list whose cost depends on its values (a period, a place) is planned
-    // for the values of each run: a kept statement would otherwise run, from
+    // A list whose best plan depends on its values (a search by a period) is
+    // planned for the values of each run: a kept statement would otherwise run, from
     // its sixth run on PostgreSQL, on one plan for any values. SQLite plans
     // with the values bound every time anyway.
     void setPlanForEachRun(bool on) { m_planForEachRun = on; }
