@@ -141,6 +141,20 @@ PgBound pgBind(const db::Query &query)
     return b;
 }
 
+qint64 postgresRead(PGconn *conn, PGresult *res)
+{
+    if (PQresultStatus(res) != PGRES_TUPLES_OK)
+        throw std::runtime_error(PQerrorMessage(conn));
+    Sink sink;
+    const int rows = PQntuples(res), columns = PQnfields(res);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if (!PQgetisnull(res, r, c))
+                sink.take(PQgetvalue(res, r, c), size_t(PQgetlength(res, r, c)));
+    g_sink = sink.sum;
+    return rows;
+}
+
 qint64 postgresFetch(PGconn *conn, const db::Query &query)
 {
     static std::map<std::pair<PGconn *, std::string>, std::string> compiled;   // plant and text -> statement name
@@ -149,7 +163,14 @@ qint64 postgresFetch(PGconn *conn, const db::Query &query)
     const std::vector<Oid> &types = bound.types;
     const std::vector<const char *> &values = bound.values;
 
+    // A query planned for each run is sent with its values every time (parsed and planned for them, as
+    // the module does); any other keeps one prepared statement, which the server may run on a generic plan.
     std::string &name = compiled[{conn, sql}];
+    if (query.planForEachRun()) {
+        const Result res{PQexecParams(conn, sql.c_str(), int(values.size()), types.data(), values.data(), nullptr,
+                                      nullptr, 0)};
+        return postgresRead(conn, res.res);
+    }
     if (name.empty()) {
         const std::string candidate = "bench_raw_" + std::to_string(compiled.size());
         const Result prepared{PQprepare(conn, candidate.c_str(), sql.c_str(), int(types.size()), types.data())};
@@ -158,16 +179,7 @@ qint64 postgresFetch(PGconn *conn, const db::Query &query)
         name = candidate;
     }
     const Result res{PQexecPrepared(conn, name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0)};
-    if (PQresultStatus(res.res) != PGRES_TUPLES_OK)
-        throw std::runtime_error(PQerrorMessage(conn));
-    Sink sink;
-    const int rows = PQntuples(res.res), columns = PQnfields(res.res);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            if (!PQgetisnull(res.res, r, c))
-                sink.take(PQgetvalue(res.res, r, c), size_t(PQgetlength(res.res, r, c)));
-    g_sink = sink.sum;
-    return rows;
+    return postgresRead(conn, res.res);
 }
 
 } // namespace

@@ -70,6 +70,7 @@ public:
     // its sixth run on PostgreSQL, on one plan for any values. SQLite plans
     // with the values bound every time anyway.
     void setPlanForEachRun(bool on) { m_planForEachRun = on; }
+    bool planForEachRun() const { return m_planForEachRun; }
 
     // --- running
     // Runs the statement and keeps its rows. Emits afterOpen, then afterScroll
