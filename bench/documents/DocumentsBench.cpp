@@ -4,7 +4,9 @@
 //    tab's grid model, against the raw engine running the same statement.
 //    The plan must read the labels by their key, never by a scan (and, on
 //    SQLite, start from the company's open blocks' index and reach their
-//    history rows by the block's index; see planoPorIndice).
+//    history rows by the block's index; see planoPorIndice); and the same
+//    statement on the plant with ten times the block history, against the
+//    plant: the list costs what it lists, not the history kept.
 //  - the release of one block of 10,000 boxes through the document dialog's
 //    procedure: the typed release sector and reason looked up as the dialog
 //    looks them up, then ExecutaOperacaoDocumento (its locks and checks
@@ -50,7 +52,7 @@ struct ListaDocumentos {
     ui::DataGrid grid;
     quality::FiltrosDocumentos filtros;
 
-    ListaDocumentos() : query(bench::plant().db)
+    explicit ListaDocumentos(db::Database *plant) : query(plant)
     {
         quality::loadBlockedDocumentsQuery(query);
         grid.setColumns(quality::AbaDocumentosBloqueados::colunas());
@@ -71,15 +73,7 @@ struct ListaDocumentos {
     }
 };
 
-ListaDocumentos &lista()
-{
-    static ListaDocumentos *instance = [] {
-        auto *l = new ListaDocumentos;
-        bench::atTeardown([l] { delete l; });
-        return l;
-    }();
-    return *instance;
-}
+ListaDocumentos &lista() { return bench::tabList<ListaDocumentos>(); }
 
 // Fails the case unless the plan reads the labels by their key and never
 // scans them. SQLite must also start from the company's open blocks (their
@@ -323,6 +317,7 @@ void registerAll()
 {
     bench::add("open blocks of a company/module", buscaModulo)->Unit(benchmark::kMillisecond);
     bench::add("open blocks of a company/raw", buscaRaw)->Unit(benchmark::kMillisecond);
+    bench::addTabSearchOnHistory<ListaDocumentos>("open blocks of a company");
     // A few releases per repetition, fixed, as the block benchmark does.
     const int liberacoes = sqlite() ? 5 : 2;
     bench::add("release 10000/module", [](benchmark::State &s) {
@@ -344,6 +339,9 @@ int main(int argc, char **argv)
                                      {
                                          {"blocked documents, every open block of a company",
                                           "open blocks of a company/module", "open blocks of a company/raw", 1.25},
+                                         {"blocked documents' list, 10x block history against the plant",
+                                          "open blocks of a company, 10x block history/raw",
+                                          "open blocks of a company/raw", 1.2},
                                          {"release one block of 10,000 labels through the dialog's procedure vs "
                                           "set-based lower bound",
                                           "release 10000/module", "release 10000/set-based lower bound", 3.0},

@@ -5,7 +5,9 @@
 // start from the company's return blocks (their partial index) and count and
 // weigh each block through its own history rows (the block's index), reading
 // the labels by their key: never a scan of the blocks, the history or the
-// labels, so that the list costs what it lists however long the history.
+// labels, so that the list costs what it lists however long the history;
+// the same statement on the plant with ten times the block history is held
+// against the plant.
 // Run: qc_bench_returns --engine=sqlite|postgres (./dev bench runs both).
 
 #include "BenchPlant.h"
@@ -31,7 +33,7 @@ struct ListaDevolucoes {
     ui::DataGrid grid;
     quality::FiltrosDevolucoes filtros;
 
-    ListaDevolucoes() : query(bench::plant().db)
+    explicit ListaDevolucoes(db::Database *plant) : query(plant)
     {
         quality::loadReturnsQuery(query);
         grid.setColumns(quality::AbaDevolucoes::colunas());
@@ -51,15 +53,7 @@ struct ListaDevolucoes {
     }
 };
 
-ListaDevolucoes &lista()
-{
-    static ListaDevolucoes *instance = [] {
-        auto *l = new ListaDevolucoes;
-        bench::atTeardown([l] { delete l; });
-        return l;
-    }();
-    return *instance;
-}
+ListaDevolucoes &lista() { return bench::tabList<ListaDevolucoes>(); }
 
 // Fails the case unless the plan goes by index: the return blocks' partial
 // index, the history by block, the labels by key, and no scan of any of them.
@@ -89,6 +83,7 @@ void registerAll()
 {
     bench::add("return blocks of a company/module", buscaModulo)->Unit(benchmark::kMillisecond);
     bench::add("return blocks of a company/raw", buscaRaw)->Unit(benchmark::kMillisecond);
+    bench::addTabSearchOnHistory<ListaDevolucoes>("return blocks of a company");
 }
 
 } // namespace
@@ -99,5 +94,8 @@ int main(int argc, char **argv)
                                      {
                                          {"returns, every return block of a company (Todos)",
                                           "return blocks of a company/module", "return blocks of a company/raw", 1.25},
+                                         {"returns' list, 10x block history against the plant",
+                                          "return blocks of a company, 10x block history/raw",
+                                          "return blocks of a company/raw", 1.2},
                                      });
 }
