@@ -5,24 +5,27 @@
 -- by one.
 -- The window count QUANTIDADE_ETIQUETA stands in the outer select so that it
 -- counts the rows left after every filter, the outer blocks included.
+-- The sort keys and the partition come first in the row: PostgreSQL reads
+-- a sort key of a kept row by walking the row's columns up to it, so keys
+-- behind thirty columns cost a twentieth of a month's search there.
 -- With the company's return blocking on, a label whose latest operation
 -- blocked it under its own return report's block is left out; that
 -- operation is the label row's, so the test reads no history of its own.
 SELECT TMP.*,
        COUNT(*) OVER (PARTITION BY TMP.NUMERO_CAIXA) AS QUANTIDADE_ETIQUETA
-  FROM (SELECT CAST(:selecionar AS INTEGER) AS SELECIONADO,
+  FROM (SELECT LE.CODIGO_PRODUTO,
+               LE.DATA_PRODUCAO,
                LE.ID_LOTE_ENTRADA,
                LE.NUMERO_CAIXA,
+               CAST(:selecionar AS INTEGER) AS SELECIONADO,
                LE.ID_PALLET,
                LE.ID_TABELA_PCP,
                LE.ID_ORDEM_VENDA,
-               LE.DATA_PRODUCAO,
                LE.DATA_ABATE,
                LE.ID_LINHA_PRODUCAO,
                LE.PESO,
                LE.ID_RECEPCAO_ORIGEM,
                LE.ID_RASTREIO_ORIGEM,
-               LE.CODIGO_PRODUTO,
                LE.DESCRICAO_PRODUTO,
                LE.DESCRICAO_ENDERECO,
                LE.DESCRICAO_CAMARA,
