@@ -146,7 +146,7 @@ struct LookupStatements {
             q.param(QStringLiteral("CAMPO_CHAVE")).setAsFloat(numero.size());
             q.param(QStringLiteral("COLUNA_RELACIONADA")).setAsString(QString::fromLatin1(campo));
         }
-        add(plant, "ParametroNumeroEtiqueta").param(QStringLiteral("codigo_empresa")).setAsFloat(1);
+        add(plant, "ParametroNumeroEtiqueta");
         add(plant, "Q_LoteEntrada").param(QStringLiteral("NUMERO_CAIXA")).setAsString(numero);
         add(plant, "Q_Operacoes").param(QStringLiteral("NUMERO_CAIXA")).setAsString(numero);
     }

@@ -127,8 +127,11 @@ protected:
                              {{"ID_ITEM_PARAMETRO_CODIGO_BARRAS", qint64(++n)}, {"ID_PARAMETRO_CODIGO_BARRAS", qint64(1)},
                               {"COLUNA_RELACIONADA", QString::fromLatin1(coluna)}, {"POSICAO", qint64(posicao)},
                               {"QTD_DIGITOS", qint64(digitos)}});
-        plant->insertRow(QStringLiteral("PARAMETRO_NUMERO_ETIQUETA"),
-                         {{"CODIGO_EMPRESA", PlantFixture::Empresa}, {"IMPRIME_EMPRESA", qint64(imprimeEmpresa ? 1 : 0)}});
+        // The other company's setting is the opposite one: only the session's company counts.
+        for (const qint64 empresa : {PlantFixture::Empresa, PlantFixture::OutraEmpresa})
+            plant->insertRow(QStringLiteral("PARAMETRO_NUMERO_ETIQUETA"),
+                             {{"CODIGO_EMPRESA", empresa},
+                              {"IMPRIME_EMPRESA", qint64(imprimeEmpresa == (empresa == PlantFixture::Empresa) ? 1 : 0)}});
     }
 
     std::unique_ptr<InquiryPlant> caixas;
@@ -419,25 +422,37 @@ TEST_P(Inquiry, TheReadingIsCutByTheLayoutOfItsLength)
     ASSERT_EQ(leitura.size(), 44);
     struct Caso {
         const char *nome;
-        int imprimeEmpresa;
+        int imprimeEmpresa;   // the session company's setting; the other company has the opposite one
         QString numero;
+        qint64 empresa = PlantFixture::Empresa;   // the session's current company
     };
     const Caso casos[] = {{"label number alone", 0, QStringLiteral("1234567890")},
-                          {"with the plant code", 1, QStringLiteral("12345678900042")}};
+                          {"with the plant code", 1, QStringLiteral("12345678900042")},
+                          {"the setting of the company the session switched to", 1, QStringLiteral("12345678900042"),
+                           PlantFixture::OutraEmpresa}};
+    QStringList produzidas;
     for (const Caso &caso : casos)
-        caixas->produzida(caso.numero);
+        if (!produzidas.contains(caso.numero)) {
+            caixas->produzida(caso.numero);
+            produzidas << caso.numero;
+        }
+    // One window for every reading: the settings and the session's company change between readings.
+    TF_ConsultaEtiqueta janela;
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    auto *campo = janela.findChild<QLineEdit *>(QStringLiteral("edtCodBar"));
+    EXPECT_TRUE(campo->isEnabled()) << "no registration: typing forced";
+    EXPECT_FALSE(janela.findChild<QCheckBox *>(QStringLiteral("cbCodBarManual"))->isEnabled());
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        plant->execute(QStringLiteral("UPDATE PARAMETRO_NUMERO_ETIQUETA SET IMPRIME_EMPRESA = :I"),
-                       {{"I", qint64(caso.imprimeEmpresa)}});
+        scalar(testDb(), QStringLiteral("SELECT set_empresa(:E) AS R"),
+               [&](db::Query &q) { q.param(QStringLiteral("E")).setAsFloat(double(caso.empresa)); });
+        plant->execute(QStringLiteral("UPDATE PARAMETRO_NUMERO_ETIQUETA SET IMPRIME_EMPRESA = CASE WHEN CODIGO_EMPRESA = :E "
+                                      "THEN :I ELSE 1 - :I END"),
+                       {{"E", caso.empresa}, {"I", qint64(caso.imprimeEmpresa)}});
         sons.beeps = 0;
-        TF_ConsultaEtiqueta janela;
-        janela.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
-        auto *campo = janela.findChild<QLineEdit *>(QStringLiteral("edtCodBar"));
-        EXPECT_TRUE(campo->isEnabled()) << "no registration: typing forced";
-        EXPECT_FALSE(janela.findChild<QCheckBox *>(QStringLiteral("cbCodBarManual"))->isEnabled());
         campo->setFocus();
+        campo->clear();
         QTest::keyClicks(campo, leitura);
         const QStringList vistas = mensagens([&] { QTest::keyClick(campo, Qt::Key_Return); });
         EXPECT_TRUE(vistas.isEmpty()) << vistas.join(u'|').toStdString();
@@ -447,7 +462,6 @@ TEST_P(Inquiry, TheReadingIsCutByTheLayoutOfItsLength)
         EXPECT_EQ(sons.beeps, 1) << "no OK sound file: the beep";
         EXPECT_EQ(campo->selectedText(), caso.numero);
         EXPECT_EQ(janela.focusWidget(), campo) << "the field waits for the next reading";
-        janela.close();
     }
 }
 
