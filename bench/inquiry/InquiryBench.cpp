@@ -289,16 +289,18 @@ void lookupPlans(benchmark::State &state, const QString &numero)
     }
 }
 
+// The readings follow each other without a repaint between them, as the raw
+// engine's runs do. The repaint is the scan's case (here the window as
+// filled, as the label search measures its grid); between two readings its
+// 20 ms of drawing left the next one to start with cold caches and an idle
+// server process, which the raw engine's back-to-back runs never had.
 void lookupModule(benchmark::State &state, const QString &numero)
 {
     Janela &j = janela(false);
-    for (auto _ : state) {
+    j.digita(numero);   // the statements compiled, as a window's first reading does once
+    for (auto _ : state)
         j.digita(numero);
-        // The repaint is the scan's case: here the window as filled, as the label search measures its grid.
-        state.PauseTiming();
-        paint();
-        state.ResumeTiming();
-    }
+    paint();
     if (!j.achou())
         state.SkipWithError("the window did not show the box and its history");
     state.counters["history rows"] = double(j.janela->Q_Operacoes().rowCount());
@@ -307,7 +309,7 @@ void lookupModule(benchmark::State &state, const QString &numero)
 void lookupRaw(benchmark::State &state, const QString &numero, db::Database *plant = nullptr)
 {
     const LookupStatements statements(plant ? plant : bench::plant().db, numero);
-    qint64 rows = 0;
+    qint64 rows = statements.fetch();   // the statements compiled, as for the module
     for (auto _ : state)
         rows = statements.fetch();
     state.counters["rows"] = double(rows);
@@ -375,17 +377,18 @@ void traceabilityPlan(benchmark::State &state, const BonelessBox &box)
     }
 }
 
+// The lines in the window's grid model are part of the case, its repaint is
+// not: the openings follow each other, as the raw engine's runs do (see
+// lookupModule).
 void traceabilityModule(benchmark::State &state, const BonelessBox &box)
 {
     inquiry::TF_ConsultaEtiquetaDetalhe &w = detalhe(box);
+    w.Q_LoteEntradaDetalhe().open();   // the statement compiled, as the window's first opening does once
     for (auto _ : state) {
         w.Q_LoteEntradaDetalhe().close();
         w.Q_LoteEntradaDetalhe().open();
-        // The lines in the window's grid model are part of the case, its repaint is not.
-        state.PauseTiming();
-        paint();
-        state.ResumeTiming();
     }
+    paint();
     state.counters["rows"] = double(w.Q_LoteEntradaDetalhe().rowCount());
     if (w.Q_LoteEntradaDetalhe().isEmpty())
         state.SkipWithError("the boneless box has no traceability lines");
@@ -394,10 +397,18 @@ void traceabilityModule(benchmark::State &state, const BonelessBox &box)
 void traceabilityRaw(benchmark::State &state, const BonelessBox &box)
 {
     const db::Query &q = detalhe(box).Q_LoteEntradaDetalhe();
-    qint64 rows = 0;
+    qint64 rows = bench::rawFetch(q);   // the statement compiled, as for the module
     for (auto _ : state)
         rows = bench::rawFetch(q);
     state.counters["rows"] = double(rows);
+}
+
+// A case compared with its baseline: in milliseconds of real time, over
+// fifteen short repetitions interleaved with the other cases', so that a
+// few milliseconds' median is stable on a machine shared with other work.
+benchmark::internal::Benchmark *compared(benchmark::internal::Benchmark *b)
+{
+    return b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2)->Repetitions(15);
 }
 
 void registerAll()
@@ -406,12 +417,8 @@ void registerAll()
     bench::add("lookup by label number, plans by index", [numero](benchmark::State &s) { lookupPlans(s, numero); })
         ->Iterations(1)
         ->Repetitions(1);
-    bench::add("lookup by label number/module", [numero](benchmark::State &s) { lookupModule(s, numero); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    bench::add("lookup by label number/raw", [numero](benchmark::State &s) { lookupRaw(s, numero); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    compared(bench::add("lookup by label number/module", [numero](benchmark::State &s) { lookupModule(s, numero); }));
+    compared(bench::add("lookup by label number/raw", [numero](benchmark::State &s) { lookupRaw(s, numero); }));
     bench::add("scan to screen/module", [numero](benchmark::State &s) { scanToScreen(s, numero); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
@@ -420,19 +427,13 @@ void registerAll()
     bench::add("traceability of a boneless box, plan by index", [box](benchmark::State &s) { traceabilityPlan(s, box); })
         ->Iterations(1)
         ->Repetitions(1);
-    bench::add("traceability of a boneless box/module", [box](benchmark::State &s) { traceabilityModule(s, box); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    bench::add("traceability of a boneless box/raw", [box](benchmark::State &s) { traceabilityRaw(s, box); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    compared(bench::add("traceability of a boneless box/module", [box](benchmark::State &s) { traceabilityModule(s, box); }));
+    compared(bench::add("traceability of a boneless box/raw", [box](benchmark::State &s) { traceabilityRaw(s, box); }));
 
     // The same box on the plant with ten times the block history.
     if (db::Database *history = bench::historyPlant())
-        bench::add("lookup by label number, 10x block history/raw",
-                   [numero, history](benchmark::State &s) { lookupRaw(s, numero, history); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        compared(bench::add("lookup by label number, 10x block history/raw",
+                            [numero, history](benchmark::State &s) { lookupRaw(s, numero, history); }));
 }
 
 } // namespace
