@@ -40,6 +40,7 @@
 #include <QThread>
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 
 using namespace orbex;
@@ -440,6 +441,13 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
+    // The heap keeps what it frees, as a long-running host's does once its
+    // allocator has adapted: with the default threshold the raw engine's SQLite
+    // statements, in a process that had not yet freed a large block, gave
+    // memory back at the end of each run and page-faulted it in again at the
+    // next (0.47 ms a lookup instead of 0.12 ms), so that the baseline
+    // depended on which case the interleaving had run first.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     bool sqlite = false;
     for (int i = 1; i < argc; ++i)
         sqlite = sqlite || std::strcmp(argv[i], "--engine=sqlite") == 0;
