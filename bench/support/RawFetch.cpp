@@ -35,6 +35,30 @@ std::string engineText(const db::Query &query, bool postgres)
     });
 }
 
+// A query's statement as the raw side runs it, worked out once per query and
+// text, as db::Query compiles its statement once: translated again at every
+// run, the label query's 15 KB of text cost the raw side more than the
+// module spent on its whole reading. The engine's statement (a SQLite
+// statement, a PostgreSQL statement's name) is kept per plant.
+struct RawStatement {
+    QStringList lines;   // the query's text it was made from
+    std::string sql;
+    std::map<void *, sqlite3_stmt *> sqlite;   // per plant; owned by sqliteStatement's list
+    std::map<void *, std::string> postgres;    // per plant: the prepared statement's name
+};
+
+RawStatement &rawStatement(const db::Query &query, bool postgres)
+{
+    static std::map<std::pair<const db::Query *, bool>, RawStatement> statements;
+    RawStatement &raw = statements[{&query, postgres}];
+    const QStringList lines = query.sql();   // shares the query's lines: equal at a pointer's comparison
+    if (raw.sql.empty() || raw.lines != lines)
+        raw = RawStatement{lines, engineText(query, postgres), {}, {}};
+    return raw;
+}
+
+void bindSqlite(sqlite3_stmt *stmt, const db::Query &query);
+
 sqlite3_stmt *sqliteStatement(sqlite3 *handle, const std::string &sql, const db::Query &query)
 {
     // Finalized at the end of the run, before the connection closes (an open statement would keep it alive).
@@ -52,6 +76,23 @@ sqlite3_stmt *sqliteStatement(sqlite3 *handle, const std::string &sql, const db:
     if (!stmt && sqlite3_prepare_v3(handle, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
                      != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(handle));
+    bindSqlite(stmt, query);
+    return stmt;
+}
+
+// The query's statement on the plant, compiled once, its values bound.
+sqlite3_stmt *sqliteStatement(sqlite3 *handle, const db::Query &query)
+{
+    RawStatement &raw = rawStatement(query, false);
+    sqlite3_stmt *&stmt = raw.sqlite[handle];
+    if (!stmt)
+        return stmt = sqliteStatement(handle, raw.sql, query);
+    bindSqlite(stmt, query);
+    return stmt;
+}
+
+void bindSqlite(sqlite3_stmt *stmt, const db::Query &query)
+{
     sqlite3_reset(stmt);
     const std::vector<db::Param> &params = query.params();
     for (int i = 0; i < int(params.size()); ++i) {
@@ -67,12 +108,11 @@ sqlite3_stmt *sqliteStatement(sqlite3 *handle, const std::string &sql, const db:
             sqlite3_bind_text64(stmt, i + 1, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         }
     }
-    return stmt;
 }
 
 qint64 sqliteFetch(sqlite3 *handle, const db::Query &query)
 {
-    sqlite3_stmt *stmt = sqliteStatement(handle, engineText(query, false), query);
+    sqlite3_stmt *stmt = sqliteStatement(handle, query);
     Sink sink;
     qint64 rows = 0;
     const int columns = sqlite3_column_count(stmt);
@@ -158,25 +198,28 @@ qint64 postgresRead(PGconn *conn, PGresult *res)
 qint64 postgresFetch(PGconn *conn, const db::Query &query)
 {
     static std::map<std::pair<PGconn *, std::string>, std::string> compiled;   // plant and text -> statement name
-    const std::string sql = engineText(query, true);
+    RawStatement &raw = rawStatement(query, true);
+    const std::string &sql = raw.sql;
     const PgBound bound = pgBind(query);
     const std::vector<Oid> &types = bound.types;
     const std::vector<const char *> &values = bound.values;
 
     // A query planned for each run is sent with its values every time (parsed and planned for them, as
     // the module does); any other keeps one prepared statement, which the server may run on a generic plan.
-    std::string &name = compiled[{conn, sql}];
     if (query.planForEachRun()) {
         const Result res{PQexecParams(conn, sql.c_str(), int(values.size()), types.data(), values.data(), nullptr,
                                       nullptr, 0)};
         return postgresRead(conn, res.res);
     }
+    std::string &name = raw.postgres[conn];
+    if (name.empty())
+        name = compiled[{conn, sql}];
     if (name.empty()) {
         const std::string candidate = "bench_raw_" + std::to_string(compiled.size());
         const Result prepared{PQprepare(conn, candidate.c_str(), sql.c_str(), int(types.size()), types.data())};
         if (PQresultStatus(prepared.res) != PGRES_COMMAND_OK)
             throw std::runtime_error(PQerrorMessage(conn));
-        name = candidate;
+        name = compiled[{conn, sql}] = candidate;
     }
     const Result res{PQexecPrepared(conn, name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0)};
     return postgresRead(conn, res.res);

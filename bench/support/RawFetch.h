@@ -4,8 +4,9 @@
 // current text and bound values, executed on the native session of the
 // query's plant with the engine's own C API (sqlite3_step / PQexecPrepared),
 // every column of every row fetched and read, nothing
-// kept. Statements are compiled once per plant and text, as db::Query does,
-// so both sides compare execution and fetch; a query planned for each run
+// kept. A query's text is translated once and its statement compiled once
+// per plant and text, as db::Query does, so both sides compare execution and
+// fetch; a query planned for each run
 // (Query::setPlanForEachRun) is planned for its values at each run on both
 // sides (PQexecParams on PostgreSQL).
 

@@ -331,7 +331,6 @@ void TF_ConsultaEtiqueta::localizarEtiqueta()
 
     db::Query &imprimeEmpresa = *m_parametroNumeroEtiqueta;
     imprimeEmpresa.close();
-    imprimeEmpresa.param(QStringLiteral("codigo_empresa")).setAsFloat(EmpresaAtual());
     imprimeEmpresa.open();
     if (!imprimeEmpresa.isEmpty() && !imprimeEmpresa.isNull(0, 0) && imprimeEmpresa.asFloat(0, 0) == 1.0)
         quantidade += digitosFabrica;

@@ -13,8 +13,11 @@ SELECT /*PRG# 6312*/ I.*
  ORDER BY I.ID_ITEM_PARAMETRO_CODIGO_BARRAS
 
 -- @ParametroNumeroEtiqueta
+-- The setting of the session's current company, which the statement reads
+-- itself: asking the session first cost a statement of its own (three round
+-- trips on PostgreSQL) at every reading.
 select /*PRG# 6626*/ imprime_empresa from parametro_numero_etiqueta
- where codigo_empresa = :codigo_empresa
+ where codigo_empresa = get_empresa()
 
 -- @Q_LoteEntrada
 -- The box with the label number: the active label and the reversed one

@@ -4,9 +4,9 @@
 -- classification: a bone-in quarter's carcass, the quarters weighed by the
 -- orders of the boxes printed on the day (boneless), or the day's slaughter
 -- lots of the company (offal). The day is a range, so a print time with its
--- hour still falls on its day. Part B names a lot's farm and town once per
--- lot, after its weights are summed: the boneless branch reads tens of
--- thousands of weighings of the day, and the name costs a lookup each.
+-- hour still falls on its day. The own slaughter sums the weights per
+-- slaughter lot first and then names each lot once - its day, sequence,
+-- farm and town - by its key: a lookup per line shown, not per weighing.
 SELECT A.DATA_ABATE, A.LOTE_RECEPCAO, A.PROCEDENCIA, SUM(A.PESO) AS PESO
   FROM (SELECT LQ.DATA_ABATE,
                R.ID_RECEPCAO_PRODUTO AS LOTE_RECEPCAO,
@@ -26,25 +26,29 @@ SELECT A.DATA_ABATE, A.LOTE_RECEPCAO, A.PROCEDENCIA, SUM(A.PESO) AS PESO
  GROUP BY A.DATA_ABATE, A.LOTE_RECEPCAO, A.PROCEDENCIA
  UNION ALL
 SELECT C.DATA_ABATE, C.LOTE_RECEPCAO, C.PROCEDENCIA, SUM(C.PESO)
-  FROM (SELECT B.DATA_ABATE, B.LOTE_RECEPCAO, propriedade_rural_lote_cidade(B.ID_LOTE_ABATE) AS PROCEDENCIA, B.PESO
-          FROM (SELECT B.DATA_ABATE, B.LOTE_RECEPCAO, B.ID_LOTE_ABATE, SUM(B.PESO) AS PESO
+  FROM (SELECT (SELECT LA.DATA FROM LOTE_ABATE LA WHERE LA.ID_LOTE_ABATE = B.ID_LOTE_ABATE) AS DATA_ABATE,
+               (SELECT LA.SEQUENCIA FROM LOTE_ABATE LA WHERE LA.ID_LOTE_ABATE = B.ID_LOTE_ABATE) AS LOTE_RECEPCAO,
+               propriedade_rural_lote_cidade(B.ID_LOTE_ABATE) AS PROCEDENCIA, B.PESO
+          FROM (SELECT B.ID_LOTE_ABATE, SUM(B.PESO) AS PESO
                   FROM (
-        -- bone-in: the box is a quarter of its own order
-        SELECT LA.DATA AS DATA_ABATE, LA.SEQUENCIA AS LOTE_RECEPCAO, LA.ID_LOTE_ABATE, COALESCE(PD.PESO, Q.PESO) AS PESO
+        -- bone-in: the box is a quarter of its own order (every slaughter record has its lot)
+        SELECT RA.ID_LOTE_ABATE, COALESCE(PD.PESO, Q.PESO) AS PESO
           FROM LOTE_ENTRADA L
          INNER JOIN PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO
          INNER JOIN QUARTEIO Q ON Q.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA AND Q.ID_TABELA_PCP = L.ID_TABELA_PCP
          INNER JOIN REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE
-         INNER JOIN LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE
           LEFT JOIN PESAGEM_DESOSSA PD ON PD.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA
          WHERE L.ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA
            AND P.TIPO_CLASSIFICACAO = 'CCO'
          UNION ALL
         -- boneless: the quarters weighed by the orders of the boxes printed on the day, each weighing once
-        -- per such box of its order (the day's boxes counted per order first, so that the weighings are read
-        -- once per order)
-        SELECT LA.DATA, LA.SEQUENCIA, LA.ID_LOTE_ABATE, COALESCE(PD.PESO, Q.PESO) * D.CAIXAS
-          FROM (SELECT L.ID_TABELA_PCP, COUNT(*) AS CAIXAS
+        -- per such box of its order. The day's boxes are counted per order first, so that the weighings are
+        -- read once per order, by the order's index. The row number is 1 on every order's line and is there
+        -- for PostgreSQL's planner: it takes a box's order for independent of its print day, expects some
+        -- 1,600 orders on a day that has about ten and, for them, read every weighing and quarter of the
+        -- plant by hash joins; a filter on a row number it estimates at a few rows, as a day has.
+        SELECT RA.ID_LOTE_ABATE, COALESCE(PD.PESO, Q.PESO) * D.CAIXAS
+          FROM (SELECT L.ID_TABELA_PCP, COUNT(*) AS CAIXAS, ROW_NUMBER() OVER (PARTITION BY L.ID_TABELA_PCP) AS N
                   FROM LOTE_ENTRADA L
                  WHERE L.DATA_IMPRESSA >= :DATA_ABATE AND L.DATA_IMPRESSA < add_days(:DATA_ABATE, 1)
                    AND NOT EXISTS (SELECT 1 FROM QUARTEIO QL WHERE QL.ID_LOTE_ENTRADA = L.ID_LOTE_ENTRADA)
@@ -63,10 +67,10 @@ SELECT C.DATA_ABATE, C.LOTE_RECEPCAO, C.PROCEDENCIA, SUM(C.PESO)
          INNER JOIN PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = O.ID_ORDEM_PRODUCAO
          INNER JOIN QUARTEIO Q ON Q.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA
          INNER JOIN REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE
-         INNER JOIN LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE
+         WHERE D.N = 1
          UNION ALL
         -- offal: the slaughter lots of the order's day and company that weighed carcasses
-        SELECT DISTINCT LA.DATA, LA.SEQUENCIA, LA.ID_LOTE_ABATE, L.PESO
+        SELECT DISTINCT LA.ID_LOTE_ABATE, L.PESO
           FROM LOTE_ENTRADA L
          INNER JOIN PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO
          INNER JOIN TABELA_PCP T ON T.ID_TABELA_PCP = L.ID_TABELA_PCP
@@ -77,7 +81,7 @@ SELECT C.DATA_ABATE, C.LOTE_RECEPCAO, C.PROCEDENCIA, SUM(C.PESO)
          WHERE L.ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA
            AND P.TIPO_CLASSIFICACAO = 'MIU'
                        ) B
-                 GROUP BY B.DATA_ABATE, B.LOTE_RECEPCAO, B.ID_LOTE_ABATE) B
+                 GROUP BY B.ID_LOTE_ABATE) B
        ) C
  GROUP BY C.DATA_ABATE, C.LOTE_RECEPCAO, C.PROCEDENCIA
  ORDER BY 1, 2, 3

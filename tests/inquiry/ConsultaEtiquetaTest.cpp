@@ -127,8 +127,11 @@ protected:
                              {{"ID_ITEM_PARAMETRO_CODIGO_BARRAS", qint64(++n)}, {"ID_PARAMETRO_CODIGO_BARRAS", qint64(1)},
                               {"COLUNA_RELACIONADA", QString::fromLatin1(coluna)}, {"POSICAO", qint64(posicao)},
                               {"QTD_DIGITOS", qint64(digitos)}});
-        plant->insertRow(QStringLiteral("PARAMETRO_NUMERO_ETIQUETA"),
-                         {{"CODIGO_EMPRESA", PlantFixture::Empresa}, {"IMPRIME_EMPRESA", qint64(imprimeEmpresa ? 1 : 0)}});
+        // The other company's setting is the opposite one: only the session's company counts.
+        for (const qint64 empresa : {PlantFixture::Empresa, PlantFixture::OutraEmpresa})
+            plant->insertRow(QStringLiteral("PARAMETRO_NUMERO_ETIQUETA"),
+                             {{"CODIGO_EMPRESA", empresa},
+                              {"IMPRIME_EMPRESA", qint64(imprimeEmpresa == (empresa == PlantFixture::Empresa) ? 1 : 0)}});
     }
 
     std::unique_ptr<InquiryPlant> caixas;
@@ -419,25 +422,37 @@ TEST_P(Inquiry, TheReadingIsCutByTheLayoutOfItsLength)
     ASSERT_EQ(leitura.size(), 44);
     struct Caso {
         const char *nome;
-        int imprimeEmpresa;
+        int imprimeEmpresa;   // the session company's setting; the other company has the opposite one
         QString numero;
+        qint64 empresa = PlantFixture::Empresa;   // the session's current company
     };
     const Caso casos[] = {{"label number alone", 0, QStringLiteral("1234567890")},
-                          {"with the plant code", 1, QStringLiteral("12345678900042")}};
+                          {"with the plant code", 1, QStringLiteral("12345678900042")},
+                          {"the setting of the company the session switched to", 1, QStringLiteral("12345678900042"),
+                           PlantFixture::OutraEmpresa}};
+    QStringList produzidas;
     for (const Caso &caso : casos)
-        caixas->produzida(caso.numero);
+        if (!produzidas.contains(caso.numero)) {
+            caixas->produzida(caso.numero);
+            produzidas << caso.numero;
+        }
+    // One window for every reading: the settings and the session's company change between readings.
+    TF_ConsultaEtiqueta janela;
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    auto *campo = janela.findChild<QLineEdit *>(QStringLiteral("edtCodBar"));
+    EXPECT_TRUE(campo->isEnabled()) << "no registration: typing forced";
+    EXPECT_FALSE(janela.findChild<QCheckBox *>(QStringLiteral("cbCodBarManual"))->isEnabled());
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        plant->execute(QStringLiteral("UPDATE PARAMETRO_NUMERO_ETIQUETA SET IMPRIME_EMPRESA = :I"),
-                       {{"I", qint64(caso.imprimeEmpresa)}});
+        scalar(testDb(), QStringLiteral("SELECT set_empresa(:E) AS R"),
+               [&](db::Query &q) { q.param(QStringLiteral("E")).setAsFloat(double(caso.empresa)); });
+        plant->execute(QStringLiteral("UPDATE PARAMETRO_NUMERO_ETIQUETA SET IMPRIME_EMPRESA = CASE WHEN CODIGO_EMPRESA = :E "
+                                      "THEN :I ELSE 1 - :I END"),
+                       {{"E", caso.empresa}, {"I", qint64(caso.imprimeEmpresa)}});
         sons.beeps = 0;
-        TF_ConsultaEtiqueta janela;
-        janela.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
-        auto *campo = janela.findChild<QLineEdit *>(QStringLiteral("edtCodBar"));
-        EXPECT_TRUE(campo->isEnabled()) << "no registration: typing forced";
-        EXPECT_FALSE(janela.findChild<QCheckBox *>(QStringLiteral("cbCodBarManual"))->isEnabled());
         campo->setFocus();
+        campo->clear();
         QTest::keyClicks(campo, leitura);
         const QStringList vistas = mensagens([&] { QTest::keyClick(campo, Qt::Key_Return); });
         EXPECT_TRUE(vistas.isEmpty()) << vistas.join(u'|').toStdString();
@@ -447,7 +462,6 @@ TEST_P(Inquiry, TheReadingIsCutByTheLayoutOfItsLength)
         EXPECT_EQ(sons.beeps, 1) << "no OK sound file: the beep";
         EXPECT_EQ(campo->selectedText(), caso.numero);
         EXPECT_EQ(janela.focusWidget(), campo) << "the field waits for the next reading";
-        janela.close();
     }
 }
 
@@ -670,6 +684,86 @@ TEST_P(Inquiry, EachTraceabilityOrigin)
     janela.exibirDetalhes(double(nada), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Etiqueta informada não possui detalhes!")});
     EXPECT_FALSE(nunca.shown);
+}
+
+// A boneless box of an order that weighed nothing: every weighing of the orders of the boxes printed on its day,
+// once per such box, summed per slaughter lot; boxes of another day and quarters printed on the day do not count.
+TEST_P(Inquiry, ABonelessBoxCountsEachWeighingOncePerBoxOfItsOrderPrintedOnTheDay)
+{
+    PlantFixture &p = *plant;
+    InquiryPlant &c = *caixas;
+    p.insertRow(QStringLiteral("PROPRIEDADE_RURAL"), {{"ID_PROPRIEDADE_RURAL", qint64(1)}, {"NOME", QStringLiteral("FAZENDA SANTA RITA")},
+                                                      {"CIDADE", QStringLiteral("LINS")}, {"UF", QStringLiteral("SP")}});
+    p.insertRow(QStringLiteral("ORDEM_COMPRA_GADO"), {{"ID_ORDEM_COMPRA_GADO", qint64(1)}, {"CODIGO_EMPRESA", PlantFixture::Empresa}});
+    struct Lote {
+        qint64 id, sequencia;
+        QDate dia;
+    };
+    const Lote lotes[] = {{1, 3, QDate(2026, 12, 1)}, {2, 5, QDate(2026, 11, 30)}};
+    for (const Lote &lote : lotes) {
+        p.insertRow(QStringLiteral("LOTE_ABATE"), {{"ID_LOTE_ABATE", lote.id}, {"CODIGO_EMPRESA", PlantFixture::Empresa},
+                                                   {"DATA", QDateTime(lote.dia, QTime(0, 0))}, {"SEQUENCIA", lote.sequencia},
+                                                   {"ID_PROPRIEDADE_RURAL", qint64(1)}, {"ID_ORDEM_COMPRA_GADO", qint64(1)}});
+        p.insertRow(QStringLiteral("REGISTRO_ABATE"), {{"ID_REGISTRO_ABATE", lote.id}, {"ID_LOTE_ABATE", lote.id}});
+    }
+    const QString origem = scalar(testDb(), QStringLiteral("SELECT propriedade_rural_lote_cidade(1)")).toString();
+    const QDate dia(2026, 12, 2);
+    const auto imprime = [&](qint64 caixa, const QDateTime &quando) {
+        p.execute(QStringLiteral("UPDATE LOTE_ENTRADA SET DATA_IMPRESSA = :D WHERE ID_LOTE_ENTRADA = :L"),
+                  {{"D", quando}, {"L", caixa}});
+    };
+    const auto caixaDaOrdem = [&](qint64 tabela) {
+        PlantFixture::Label caixa;
+        caixa.tabelaPcp = tabela;
+        caixa.produto = 2;
+        return p.label(caixa);
+    };
+    // A quarter of the lot weighed by the order: the weighing's weight, or the quarter's without one.
+    const auto pesa = [&](qint64 ordemProducao, qint64 lote, double pesoQuarto, std::optional<double> pesoPesagem) {
+        const qint64 quarto = c.produzida();
+        p.insertRow(QStringLiteral("QUARTEIO"), {{"ID_QUARTEIO", p.newId()}, {"ID_LOTE_ENTRADA", quarto}, {"ID_TABELA_PCP", c.ordem},
+                                                 {"ID_REGISTRO_ABATE", lote}, {"BANDA", qint64(1)}, {"PESO", pesoQuarto}});
+        p.execute(QStringLiteral("UPDATE PESAGEM_DESOSSA SET ID_ORDEM_PRODUCAO = :O, PESO = :P WHERE ID_PESAGEM_DESOSSA = :W"),
+                  {{"O", ordemProducao}, {"P", pesoPesagem ? QVariant(*pesoPesagem) : QVariant()}, {"W", p.debone(quarto)}});
+        return quarto;
+    };
+    // Order A weighed a quarter of each lot and printed three boxes on the day (at its first and last second
+    // too) and one the day after; order B weighed one quarter of lot 1 and printed one box, and one of its
+    // quarters was printed on the day.
+    const qint64 tabelaA = p.productionOrder(), tabelaB = p.productionOrder();
+    const qint64 ordemA = p.newId(), ordemB = p.newId();
+    p.insertRow(QStringLiteral("ORDEM_PRODUCAO"), {{"ID_ORDEM_PRODUCAO", ordemA}, {"ID_TABELA_PCP", tabelaA}});
+    p.insertRow(QStringLiteral("ORDEM_PRODUCAO"), {{"ID_ORDEM_PRODUCAO", ordemB}, {"ID_TABELA_PCP", tabelaB}});
+    pesa(ordemA, 1, 60.0, 50.0);
+    pesa(ordemA, 2, 30.0, std::nullopt);
+    pesa(ordemB, 1, 25.0, 20.0);
+    for (const QTime hora : {QTime(0, 0), QTime(12, 0), QTime(23, 59, 59)})
+        imprime(caixaDaOrdem(tabelaA), QDateTime(dia, hora));
+    imprime(caixaDaOrdem(tabelaA), QDateTime(dia.addDays(1), QTime(0, 0)));
+    imprime(caixaDaOrdem(tabelaB), QDateTime(dia, QTime(9, 0)));
+    PlantFixture::Label quartoDaOrdem;
+    quartoDaOrdem.tabelaPcp = tabelaB;
+    const qint64 quartoImpresso = p.label(quartoDaOrdem);
+    p.insertRow(QStringLiteral("QUARTEIO"), {{"ID_QUARTEIO", p.newId()}, {"ID_LOTE_ENTRADA", quartoImpresso}, {"ID_TABELA_PCP", tabelaB},
+                                             {"ID_REGISTRO_ABATE", qint64(1)}, {"BANDA", qint64(2)}, {"PESO", 70.0}});
+    imprime(quartoImpresso, QDateTime(dia, QTime(10, 0)));
+    // The box inquired: of an order without weighings, printed on the day.
+    const qint64 semOsso = caixaDaOrdem(p.productionOrder());
+    imprime(semOsso, QDateTime(dia, QTime(15, 0)));
+
+    WhenModal<inquiry::TF_ConsultaEtiquetaDetalhe> quando([&](inquiry::TF_ConsultaEtiquetaDetalhe *janela) {
+        const db::Query &q = janela->Q_LoteEntradaDetalhe();
+        std::vector<QStringList> vistas;
+        for (int row = 0; row < q.rowCount(); ++row)
+            vistas.push_back({q.value(row, 0).toDate().toString(Qt::ISODate), linha(q, row, "LOTE_RECEPCAO"),
+                              linha(q, row, "PROCEDENCIA"), QString::number(q.asFloat(row, 3))});
+        // Lot 2: A's quarter without a weighing weight, 30 x 3; lot 1: A's 50 x 3 and B's 20 x 1.
+        EXPECT_EQ(vistas, (std::vector<QStringList>{{"2026-11-30", "5", origem, "90"}, {"2026-12-01", "3", origem, "170"}}));
+        janela->reject();
+    });
+    inquiry::TF_ConsultaEtiquetaDetalhe janela;
+    janela.exibirDetalhes(double(semOsso), QDateTime(dia, QTime(0, 0)));
+    EXPECT_TRUE(quando.shown);
 }
 
 TEST_P(Inquiry, ALongHistoryScreenshot)
