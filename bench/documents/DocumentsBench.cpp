@@ -315,8 +315,8 @@ void liberacao(benchmark::State &state, const std::function<std::function<void()
 
 void registerAll()
 {
-    bench::add("open blocks of a company/module", buscaModulo)->Unit(benchmark::kMillisecond);
-    bench::add("open blocks of a company/raw", buscaRaw)->Unit(benchmark::kMillisecond);
+    bench::compared(bench::add("open blocks of a company/module", buscaModulo));
+    bench::compared(bench::add("open blocks of a company/raw", buscaRaw));
     bench::addTabSearchOnHistory<ListaDocumentos>("open blocks of a company");
     // A few releases per repetition, fixed, as the block benchmark does.
     const int liberacoes = sqlite() ? 5 : 2;

@@ -404,13 +404,7 @@ void traceabilityRaw(benchmark::State &state, const BonelessBox &box)
     state.counters["rows"] = double(rows);
 }
 
-// A case compared with its baseline: in milliseconds of real time, over
-// fifteen short repetitions interleaved with the other cases', so that a
-// few milliseconds' median is stable on a machine shared with other work.
-benchmark::internal::Benchmark *compared(benchmark::internal::Benchmark *b)
-{
-    return b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2)->Repetitions(15);
-}
+using bench::compared;
 
 void registerAll()
 {

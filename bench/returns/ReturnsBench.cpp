@@ -81,8 +81,8 @@ void buscaRaw(benchmark::State &state) { bench::tabSearchRaw(state, lista()); }
 
 void registerAll()
 {
-    bench::add("return blocks of a company/module", buscaModulo)->Unit(benchmark::kMillisecond);
-    bench::add("return blocks of a company/raw", buscaRaw)->Unit(benchmark::kMillisecond);
+    bench::compared(bench::add("return blocks of a company/module", buscaModulo));
+    bench::compared(bench::add("return blocks of a company/raw", buscaRaw));
     bench::addTabSearchOnHistory<ListaDevolucoes>("return blocks of a company");
 }
 

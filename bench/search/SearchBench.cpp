@@ -16,6 +16,8 @@
 //    same on the plant;
 //  - the engines compared: on the PostgreSQL run, the module's months on the
 //    SQLite plant (QC_BENCH_SQLITE) side by side with its own.
+// The months' cases run fifteen short repetitions each (bench::compared), so
+// that a slow stretch of the machine cannot decide a ratio.
 // Run: qc_bench_search --engine=sqlite|postgres (./dev bench runs both).
 
 #include "BenchPlant.h"
@@ -152,34 +154,33 @@ void lookupRaw(benchmark::State &state, const QString &fieldText, db::Database *
 void addMonthsOn(const std::string &plantName, db::Database *plant, const LabelFilters &warehouse,
                  const LabelFilters &company)
 {
-    bench::add("search warehouse month, " + plantName + "/module", [warehouse, plant](benchmark::State &s) {
+    bench::compared(bench::add("search warehouse month, " + plantName + "/module", [warehouse, plant](benchmark::State &s) {
         searchModule(s, warehouse, 15000, 50000, {}, plant);
-    })->Unit(benchmark::kMillisecond);
-    bench::add("search company month, " + plantName + "/module", [company, plant](benchmark::State &s) {
+    }));
+    bench::compared(bench::add("search company month, " + plantName + "/module", [company, plant](benchmark::State &s) {
         searchModule(s, company, 20000, 50000, {}, plant);
-    })->Unit(benchmark::kMillisecond);
+    }));
 }
 
 void registerAll()
 {
     const LabelFilters warehouse = monthOf(101);
     const QString monthIndex = QStringLiteral("LOTE_ENTRADA_ALMOX_PRODUCAO");
-    bench::add("search warehouse month/module",
-               [warehouse, monthIndex](benchmark::State &s) { searchModule(s, warehouse, 15000, 50000, monthIndex); })
-        ->Unit(benchmark::kMillisecond);
-    bench::add("search warehouse month/raw", [warehouse](benchmark::State &s) { searchRaw(s, warehouse); })
-        ->Unit(benchmark::kMillisecond);
+    bench::compared(bench::add("search warehouse month/module", [warehouse, monthIndex](benchmark::State &s) {
+        searchModule(s, warehouse, 15000, 50000, monthIndex);
+    }));
+    bench::compared(
+        bench::add("search warehouse month/raw", [warehouse](benchmark::State &s) { searchRaw(s, warehouse); }));
     const LabelFilters company = monthOf(0);
     // A company's warehouses: SQLite loops over them through the warehouse index, PostgreSQL reads the
     // period by day first and keeps the company's warehouses from that index.
     const QString companyIndex = bench::plant().db->engine() == db::Engine::PostgreSQL
                                      ? QStringLiteral("LOTE_ENTRADA_PRODUCAO_ALMOX")
                                      : monthIndex;
-    bench::add("search company month/module", [company, companyIndex](benchmark::State &s) {
+    bench::compared(bench::add("search company month/module", [company, companyIndex](benchmark::State &s) {
         searchModule(s, company, 20000, 50000, companyIndex);
-    })->Unit(benchmark::kMillisecond);
-    bench::add("search company month/raw", [company](benchmark::State &s) { searchRaw(s, company); })
-        ->Unit(benchmark::kMillisecond);
+    }));
+    bench::compared(bench::add("search company month/raw", [company](benchmark::State &s) { searchRaw(s, company); }));
 
     const SampleLabel label = sampleLabel();
     const LabelFilters number = byLabelNumber(label);

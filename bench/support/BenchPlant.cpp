@@ -171,6 +171,11 @@ std::vector<std::function<void()>> &teardowns()
     return list;
 }
 
+benchmark::internal::Benchmark *compared(benchmark::internal::Benchmark *b, benchmark::TimeUnit unit)
+{
+    return b->Unit(unit)->UseRealTime()->MinTime(0.2)->Repetitions(15);
+}
+
 void atTeardown(std::function<void()> fn) { teardowns().push_back(std::move(fn)); }
 
 benchmark::internal::Benchmark *add(const std::string &name, std::function<void(benchmark::State &)> fn)

@@ -56,6 +56,13 @@ struct Ratio {
 // same cases alike).
 benchmark::internal::Benchmark *add(const std::string &name, std::function<void(benchmark::State &)> fn);
 
+// A case compared with its baseline: in `unit` of real time, over fifteen
+// short repetitions (0.2 s each) randomly interleaved with the other cases',
+// so that its median holds on a machine whose speed drifts for seconds at a
+// time (five repetitions of half a second let one slow stretch decide a ratio).
+benchmark::internal::Benchmark *compared(benchmark::internal::Benchmark *b,
+                                         benchmark::TimeUnit unit = benchmark::kMillisecond);
+
 // Runs `fn` at the end of the run, before the connection and the
 // application go (the cases' windows and queries are freed there; last
 // registered, first run).

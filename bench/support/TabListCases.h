@@ -66,9 +66,8 @@ template <class List>
 void addTabSearchOnHistory(const std::string &name)
 {
     if (db::Database *history = historyPlant())
-        add(name + ", 10x block history/raw",
-            [history](benchmark::State &state) { tabSearchRaw(state, tabList<List>(history)); })
-            ->Unit(benchmark::kMillisecond);
+        compared(add(name + ", 10x block history/raw",
+                     [history](benchmark::State &state) { tabSearchRaw(state, tabList<List>(history)); }));
 }
 
 } // namespace orbex::bench
