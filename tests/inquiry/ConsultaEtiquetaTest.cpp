@@ -100,6 +100,15 @@ protected:
         const int c = q.fieldIndex(QLatin1String(campo));
         return q.isNull(row, c) ? Nulo : q.value(row, c).toString();
     }
+    // The traceability window's lines: day, lot, origin, weight.
+    static std::vector<QStringList> linhasDoDetalhe(const db::Query &q)
+    {
+        std::vector<QStringList> linhas;
+        for (int row = 0; row < q.rowCount(); ++row)
+            linhas.push_back({q.value(row, 0).toDate().toString(Qt::ISODate), linha(q, row, "LOTE_RECEPCAO"),
+                              linha(q, row, "PROCEDENCIA"), QString::number(q.asFloat(row, 3))});
+        return linhas;
+    }
     static QColor corDoStatus(TF_ConsultaEtiqueta &janela)
     {
         return janela.findChild<QWidget *>(QStringLiteral("pnlStatus"))->palette().color(QPalette::Window);
@@ -566,20 +575,32 @@ TEST_P(Inquiry, AddressingWithItsFallBacksAndWithoutRows)
     clica(sem);
 }
 
+// Company 1's slaughter lots of farm "FAZENDA SANTA RITA" (LINS/SP), bought under one cattle order: each lot
+// with its day and sequence, and one slaughter record of the lot's identifier.
+struct LoteAbate {
+    qint64 id, sequencia;
+    QDate dia;
+};
+void abate(PlantFixture &p, std::initializer_list<LoteAbate> lotes)
+{
+    p.insertRow(QStringLiteral("PROPRIEDADE_RURAL"), {{"ID_PROPRIEDADE_RURAL", qint64(1)}, {"NOME", QStringLiteral("FAZENDA SANTA RITA")},
+                                                      {"CIDADE", QStringLiteral("LINS")}, {"UF", QStringLiteral("SP")}});
+    p.insertRow(QStringLiteral("ORDEM_COMPRA_GADO"), {{"ID_ORDEM_COMPRA_GADO", qint64(1)}, {"CODIGO_EMPRESA", PlantFixture::Empresa}});
+    for (const LoteAbate &lote : lotes) {
+        p.insertRow(QStringLiteral("LOTE_ABATE"), {{"ID_LOTE_ABATE", lote.id}, {"CODIGO_EMPRESA", PlantFixture::Empresa},
+                                                   {"DATA", QDateTime(lote.dia, QTime(0, 0))}, {"SEQUENCIA", lote.sequencia},
+                                                   {"ID_PROPRIEDADE_RURAL", qint64(1)}, {"ID_ORDEM_COMPRA_GADO", qint64(1)}});
+        p.insertRow(QStringLiteral("REGISTRO_ABATE"), {{"ID_REGISTRO_ABATE", lote.id}, {"ID_LOTE_ABATE", lote.id}});
+    }
+}
+
 TEST_P(Inquiry, EachTraceabilityOrigin)
 {
     PlantFixture &p = *plant;
     InquiryPlant &c = *caixas;
-    // Slaughter: lot 1 of farm "FAZENDA SANTA RITA" on 30 November, company 1.
-    p.insertRow(QStringLiteral("PROPRIEDADE_RURAL"), {{"ID_PROPRIEDADE_RURAL", qint64(1)}, {"NOME", QStringLiteral("FAZENDA SANTA RITA")},
-                                                      {"CIDADE", QStringLiteral("LINS")}, {"UF", QStringLiteral("SP")}});
-    p.insertRow(QStringLiteral("ORDEM_COMPRA_GADO"), {{"ID_ORDEM_COMPRA_GADO", qint64(1)}, {"CODIGO_EMPRESA", PlantFixture::Empresa}});
-    const QDateTime abate(QDate(2026, 12, 1), QTime(0, 0));
-    p.insertRow(QStringLiteral("LOTE_ABATE"), {{"ID_LOTE_ABATE", qint64(1)}, {"CODIGO_EMPRESA", PlantFixture::Empresa},
-                                               {"DATA", abate}, {"SEQUENCIA", qint64(3)}, {"ID_PROPRIEDADE_RURAL", qint64(1)},
-                                               {"ID_ORDEM_COMPRA_GADO", qint64(1)}});
+    // Slaughter: lot 1 on 1 December, company 1, with a weighed carcass.
+    abate(p, {{1, 3, QDate(2026, 12, 1)}});
     p.insertRow(QStringLiteral("CARCACA_PESAGEM"), {{"ID_CARCACA_PESAGEM", qint64(1)}, {"ID_LOTE_ABATE", qint64(1)}, {"PESO", 250.0}});
-    p.insertRow(QStringLiteral("REGISTRO_ABATE"), {{"ID_REGISTRO_ABATE", qint64(1)}, {"ID_LOTE_ABATE", qint64(1)}});
     const QString origem = scalar(testDb(), QStringLiteral("SELECT propriedade_rural_lote_cidade(1)")).toString();
     ASSERT_FALSE(origem.isEmpty());
 
@@ -663,12 +684,7 @@ TEST_P(Inquiry, EachTraceabilityOrigin)
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         WhenModal<inquiry::TF_ConsultaEtiquetaDetalhe> quando([&](inquiry::TF_ConsultaEtiquetaDetalhe *janela) {
-            const db::Query &q = janela->Q_LoteEntradaDetalhe();
-            std::vector<QStringList> vistas;
-            for (int row = 0; row < q.rowCount(); ++row)
-                vistas.push_back({q.value(row, 0).toDate().toString(Qt::ISODate), linha(q, row, "LOTE_RECEPCAO"),
-                                  linha(q, row, "PROCEDENCIA"), QString::number(q.asFloat(row, 3))});
-            EXPECT_EQ(vistas, caso.linhas);
+            EXPECT_EQ(linhasDoDetalhe(janela->Q_LoteEntradaDetalhe()), caso.linhas);
             if (caso.label == semOsso)
                 saveScreenshot(janela, QStringLiteral("TF_ConsultaEtiquetaDetalhe"));
             janela->reject();
@@ -692,20 +708,7 @@ TEST_P(Inquiry, ABonelessBoxCountsEachWeighingOncePerBoxOfItsOrderPrintedOnTheDa
 {
     PlantFixture &p = *plant;
     InquiryPlant &c = *caixas;
-    p.insertRow(QStringLiteral("PROPRIEDADE_RURAL"), {{"ID_PROPRIEDADE_RURAL", qint64(1)}, {"NOME", QStringLiteral("FAZENDA SANTA RITA")},
-                                                      {"CIDADE", QStringLiteral("LINS")}, {"UF", QStringLiteral("SP")}});
-    p.insertRow(QStringLiteral("ORDEM_COMPRA_GADO"), {{"ID_ORDEM_COMPRA_GADO", qint64(1)}, {"CODIGO_EMPRESA", PlantFixture::Empresa}});
-    struct Lote {
-        qint64 id, sequencia;
-        QDate dia;
-    };
-    const Lote lotes[] = {{1, 3, QDate(2026, 12, 1)}, {2, 5, QDate(2026, 11, 30)}};
-    for (const Lote &lote : lotes) {
-        p.insertRow(QStringLiteral("LOTE_ABATE"), {{"ID_LOTE_ABATE", lote.id}, {"CODIGO_EMPRESA", PlantFixture::Empresa},
-                                                   {"DATA", QDateTime(lote.dia, QTime(0, 0))}, {"SEQUENCIA", lote.sequencia},
-                                                   {"ID_PROPRIEDADE_RURAL", qint64(1)}, {"ID_ORDEM_COMPRA_GADO", qint64(1)}});
-        p.insertRow(QStringLiteral("REGISTRO_ABATE"), {{"ID_REGISTRO_ABATE", lote.id}, {"ID_LOTE_ABATE", lote.id}});
-    }
+    abate(p, {{1, 3, QDate(2026, 12, 1)}, {2, 5, QDate(2026, 11, 30)}});
     const QString origem = scalar(testDb(), QStringLiteral("SELECT propriedade_rural_lote_cidade(1)")).toString();
     const QDate dia(2026, 12, 2);
     const auto imprime = [&](qint64 caixa, const QDateTime &quando) {
@@ -752,13 +755,9 @@ TEST_P(Inquiry, ABonelessBoxCountsEachWeighingOncePerBoxOfItsOrderPrintedOnTheDa
     imprime(semOsso, QDateTime(dia, QTime(15, 0)));
 
     WhenModal<inquiry::TF_ConsultaEtiquetaDetalhe> quando([&](inquiry::TF_ConsultaEtiquetaDetalhe *janela) {
-        const db::Query &q = janela->Q_LoteEntradaDetalhe();
-        std::vector<QStringList> vistas;
-        for (int row = 0; row < q.rowCount(); ++row)
-            vistas.push_back({q.value(row, 0).toDate().toString(Qt::ISODate), linha(q, row, "LOTE_RECEPCAO"),
-                              linha(q, row, "PROCEDENCIA"), QString::number(q.asFloat(row, 3))});
         // Lot 2: A's quarter without a weighing weight, 30 x 3; lot 1: A's 50 x 3 and B's 20 x 1.
-        EXPECT_EQ(vistas, (std::vector<QStringList>{{"2026-11-30", "5", origem, "90"}, {"2026-12-01", "3", origem, "170"}}));
+        EXPECT_EQ(linhasDoDetalhe(janela->Q_LoteEntradaDetalhe()),
+                  (std::vector<QStringList>{{"2026-11-30", "5", origem, "90"}, {"2026-12-01", "3", origem, "170"}}));
         janela->reject();
     });
     inquiry::TF_ConsultaEtiquetaDetalhe janela;
