@@ -51,9 +51,11 @@ template <class List>
 List &tabList(db::Database *plant = nullptr)
 {
     static std::map<db::Database *, std::unique_ptr<List>> lists;
-    std::unique_ptr<List> &list = lists[plant ? plant : bench::plant().db];
+    if (!plant)
+        plant = bench::plant().db;
+    std::unique_ptr<List> &list = lists[plant];
     if (!list) {
-        list = std::make_unique<List>(plant ? plant : bench::plant().db);
+        list = std::make_unique<List>(plant);
         atTeardown([&list] { list.reset(); });
     }
     return *list;

@@ -44,8 +44,8 @@ SELECT C.DATA_ABATE, C.LOTE_RECEPCAO, C.PROCEDENCIA, SUM(C.PESO)
         -- boneless: the quarters weighed by the orders of the boxes printed on the day, each weighing once
         -- per such box of its order. The day's boxes are counted per order first, so that the weighings are
         -- read once per order, by the order's index. The row number is 1 on every order's line and is there
-        -- for PostgreSQL's planner: it takes a box's order for independent of its print day, expects some
-        -- 1,600 orders on a day that has about ten and, for them, read every weighing and quarter of the
+        -- for PostgreSQL's planner: taking a box's order to be independent of its print day, it expects some
+        -- 1,600 orders on a day that has about ten and, for them, reads every weighing and quarter of the
         -- plant by hash joins; a filter on a row number it estimates at a few rows, as a day has.
         SELECT RA.ID_LOTE_ABATE, COALESCE(PD.PESO, Q.PESO) * D.CAIXAS
           FROM (SELECT L.ID_TABELA_PCP, COUNT(*) AS CAIXAS, ROW_NUMBER() OVER (PARTITION BY L.ID_TABELA_PCP) AS N

@@ -7,7 +7,7 @@
 -- counts the rows left after every filter, the outer blocks included.
 -- The sort keys and the partition come first in the row: PostgreSQL reads
 -- a sort key of a kept row by walking the row's columns up to it, so keys
--- behind thirty columns cost a twentieth of a month's search there.
+-- behind a dozen columns cost a twentieth of a month's search there.
 -- With the company's return blocking on, a label whose latest operation
 -- blocked it under its own return report's block is left out; that
 -- operation is the label row's, so the test reads no history of its own.
