@@ -190,6 +190,7 @@ void Query::open()
     prepareOn(database);
     auto rows = std::make_unique<ResultSet>();
     m_prepared->run(m_params, m_declared, rows.get());
+    arrange(*rows);
     m_rows = std::move(rows);
     m_fields.clear();
     for (int c = 0; c < m_rows->columnCount(); ++c) {
@@ -205,6 +206,35 @@ void Query::open()
     emit afterOpen();
     if (m_current == 0)
         emit afterScroll();
+}
+
+void Query::countRowsPer(const QString &of, const QString &name)
+{
+    m_countOf = of;
+    m_countName = name;
+}
+
+void Query::orderRowsBy(const QStringList &fields)
+{
+    m_orderBy = fields;
+}
+
+void Query::arrange(ResultSet &rows) const
+{
+    const auto column = [&](const QString &name) {
+        for (int c = 0; c < rows.columnCount(); ++c)
+            if (rows.name(c).compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    };
+    if (!m_countOf.isEmpty())
+        rows.addCountColumn(m_countName, column(m_countOf));
+    if (!m_orderBy.isEmpty()) {
+        std::vector<int> keys;
+        for (const QString &name : m_orderBy)
+            keys.push_back(column(name));
+        rows.orderRows(keys);
+    }
 }
 
 qint64 Query::execSql()

@@ -71,6 +71,16 @@ public:
     // with the values bound every time anyway.
     void setPlanForEachRun(bool on) { m_planForEachRun = on; }
     bool planForEachRun() const { return m_planForEachRun; }
+    // Work on a large list's rows done here as they arrive rather than by the
+    // server, which would sort the whole list's wide rows for each: a field
+    // `name` added last, holding for each row the number of rows that share
+    // its value of `of` (COUNT(*) OVER (PARTITION BY of)), and the rows then
+    // put in ascending order of `fields` (ResultSet::orderRows: nulls first,
+    // texts by their characters' codes, equal rows as the statement gave
+    // them). A field missing from the rows fails open(); an empty `of` or
+    // list does none.
+    void countRowsPer(const QString &of, const QString &name);
+    void orderRowsBy(const QStringList &fields);
 
     // --- running
     // Runs the statement and keeps its rows. Emits afterOpen, then afterScroll
@@ -156,6 +166,7 @@ private:
     // old one; the rows read stay.
     void forgetStatement();
     bool sameValue(int row, int column, const QVariant &value) const;
+    void arrange(ResultSet &rows) const;
 
     QString m_databaseName;
     Database *m_database = nullptr;
@@ -168,6 +179,8 @@ private:
     QString m_parsedText;                            // the text m_params were derived from
     QString m_compiledText;
     bool m_planForEachRun = false;
+    QString m_countOf, m_countName;
+    QStringList m_orderBy;
     bool m_open = false;
     int m_current = -1;
     bool m_eof = true;

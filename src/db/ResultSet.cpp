@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <numeric>
+#include <unordered_map>
 
 namespace orbex::db {
 
@@ -390,6 +392,174 @@ void ResultSet::setValue(int row, int column, const QVariant &value)
     }
     default: break;
     }
+}
+
+// --- arranging fetched rows
+
+std::string_view ResultSet::textAt(const Column &c, int row) const
+{
+    const uint32_t begin = c.offsets[size_t(row)];
+    return {c.text.data() + begin, size_t(c.offsets[size_t(row) + 1] - begin)};
+}
+
+int ResultSet::compareRows(int column, int a, int b) const
+{
+    const Column &c = m_columns[size_t(column)];
+    if (!c.nulls.empty()) {
+        const bool nullA = isNull(a, column), nullB = isNull(b, column);
+        if (nullA || nullB)
+            return int(nullB) - int(nullA);
+    }
+    switch (c.storage) {
+    case Storage::Ints: {
+        const qint64 x = intAt(c, a), y = intAt(c, b);
+        return x < y ? -1 : x > y;
+    }
+    case Storage::Reals: {
+        const double x = c.reals[size_t(a)], y = c.reals[size_t(b)];
+        return x < y ? -1 : x > y;
+    }
+    case Storage::Text: {
+        // UTF-8 bytes compare in the order of the characters' codes.
+        const int r = textAt(c, a).compare(textAt(c, b));
+        return r < 0 ? -1 : r > 0;
+    }
+    case Storage::None: break;
+    }
+    return 0;
+}
+
+namespace {
+
+// Row i of the packed integers `to` from row order[i] of `from`, at a width known to the compiler.
+template <typename T>
+void gather(unsigned char *to, const unsigned char *from, const std::vector<int> &order)
+{
+    T *out = reinterpret_cast<T *>(to);
+    for (const int row : order)
+        std::memcpy(out++, from + size_t(row) * sizeof(T), sizeof(T));
+}
+
+} // namespace
+
+// Row i of the column becomes its row order[i]. The values are gathered into
+// `scratch` and copied back into the column's own blocks: new blocks for a
+// month's columns would cost a page fault per page (tens of megabytes).
+void ResultSet::permute(Column &c, const std::vector<int> &order, unsigned char *scratch)
+{
+    const size_t rows = order.size();
+    switch (c.storage) {
+    case Storage::Ints:
+        switch (c.width) {
+        case 1: gather<int8_t>(scratch, c.ints.data(), order); break;
+        case 2: gather<int16_t>(scratch, c.ints.data(), order); break;
+        case 4: gather<int32_t>(scratch, c.ints.data(), order); break;
+        default: gather<int64_t>(scratch, c.ints.data(), order); break;
+        }
+        std::memcpy(c.ints.data(), scratch, rows * c.width);
+        break;
+    case Storage::Reals:
+        gather<double>(scratch, reinterpret_cast<const unsigned char *>(c.reals.data()), order);
+        std::memcpy(c.reals.data(), scratch, rows * sizeof(double));
+        break;
+    case Storage::Text: {
+        // The offsets first, aligned, then the characters.
+        auto *offsets = reinterpret_cast<uint32_t *>(scratch);
+        char *out = reinterpret_cast<char *>(scratch + (rows + 1) * sizeof(uint32_t));
+        const char *in = c.text.data();
+        uint32_t at = 0;
+        offsets[0] = 0;
+        for (size_t i = 0; i < rows; ++i) {
+            const uint32_t begin = c.offsets[size_t(order[i])], end = c.offsets[size_t(order[i]) + 1];
+            for (uint32_t k = begin; k < end; ++k)   // short codes and names: no call per value
+                out[at++] = in[k];
+            offsets[i + 1] = at;
+        }
+        std::memcpy(c.offsets.data(), offsets, (rows + 1) * sizeof(uint32_t));
+        if (at)
+            std::memcpy(c.text.data(), out, at);
+        break;
+    }
+    case Storage::None: break;
+    }
+    if (!c.nulls.empty()) {
+        std::vector<uint64_t> nulls((rows + 63) / 64, 0);
+        for (size_t i = 0; i < rows; ++i) {
+            const size_t from = size_t(order[i]);
+            if (from / 64 < c.nulls.size() && (c.nulls[from / 64] >> (from % 64)) & 1)
+                nulls[i / 64] |= uint64_t(1) << (i % 64);
+        }
+        c.nulls.swap(nulls);
+    }
+}
+
+void ResultSet::orderRows(const std::vector<int> &keys)
+{
+    std::vector<int> order(static_cast<size_t>(m_rows));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (const int key : keys)
+            if (const int r = compareRows(key, a, b))
+                return r < 0;
+        return false;
+    });
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+    size_t scratchBytes = 0;
+    for (const Column &c : m_columns)
+        scratchBytes = std::max(scratchBytes, c.storage == Storage::Text
+                                                  ? (order.size() + 1) * sizeof(uint32_t) + c.text.size()
+                                                  : order.size() * sizeof(qint64));
+    PodBuffer<unsigned char> scratch;
+    scratch.reserve(scratchBytes);
+    for (Column &c : m_columns)
+        permute(c, order, scratch.data());
+}
+
+int ResultSet::addCountColumn(const QString &name, int of)
+{
+    const Column &source = m_columns[size_t(of)];
+    std::vector<qint64> counts(size_t(m_rows), 0);
+    // Rows grouped by value: a key per storage, the nulls apart.
+    std::unordered_map<qint64, qint64> byInt;
+    std::unordered_map<std::string_view, qint64> byText;
+    qint64 nulls = 0;
+    if (source.storage == Storage::Text)
+        byText.reserve(size_t(m_rows));
+    else
+        byInt.reserve(size_t(m_rows));
+    // Each row's counter, found once: the maps' values stay where they are.
+    std::vector<qint64 *> counters(static_cast<size_t>(m_rows));
+    for (int row = 0; row < m_rows; ++row) {
+        qint64 *slot = &nulls;
+        if (!isNull(row, of)) {
+            switch (source.storage) {
+            case Storage::Ints: slot = &byInt[intAt(source, row)]; break;
+            case Storage::Reals: {
+                const double v = source.reals[size_t(row)] == 0.0 ? 0.0 : source.reals[size_t(row)];   // -0 is 0
+                qint64 bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                slot = &byInt[bits];
+                break;
+            }
+            case Storage::Text: slot = &byText[textAt(source, row)]; break;
+            case Storage::None: break;
+            }
+        }
+        ++*slot;
+        counters[size_t(row)] = slot;
+    }
+    for (int row = 0; row < m_rows; ++row)
+        counts[size_t(row)] = *counters[size_t(row)];
+    const int column = addColumn(name, FieldType::Integer);
+    Column &c = m_columns[size_t(column)];
+    c.ints.reserve(counts.size() * 8);
+    for (const qint64 n : counts)
+        c.ints.append(reinterpret_cast<const unsigned char *>(&n), sizeof n);
+    c.count = m_rows;
+    pack(c);
+    trim(c.ints);
+    return column;
 }
 
 } // namespace orbex::db

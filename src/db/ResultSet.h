@@ -11,6 +11,7 @@
 
 #include <QAnyStringView>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -76,6 +77,17 @@ public:
     // Client-side edit, converted to the column's type; a null QVariant stores NULL.
     void setValue(int row, int column, const QVariant &value);
 
+    // --- arranging fetched rows (before any edit)
+    // Puts the rows in ascending order of the key columns, equal rows keeping
+    // their order: numbers and times by value, texts by their characters'
+    // codes (the order of SQLite's BINARY and of PostgreSQL's C.UTF-8
+    // collation, the sessions' own), nulls first.
+    void orderRows(const std::vector<int> &keys);
+    // Adds an Integer column holding, for each row, the number of rows with
+    // its value in column `of` (nulls together): COUNT(*) OVER (PARTITION BY
+    // of). Returns the new column's index.
+    int addCountColumn(const QString &name, int of);
+
     // Date-times are kept as naive local seconds: day number * 86400 + seconds of the day.
     static qint64 dateTimeSeconds(const QDate &date, const QTime &time);
     static QDateTime dateTimeFromSeconds(qint64 seconds);
@@ -108,6 +120,9 @@ private:
     static void pack(Column &c);
     static void putInt(Column &c, int row, qint64 value);
     static qint64 intAt(const Column &c, int row);
+    int compareRows(int column, int a, int b) const;
+    std::string_view textAt(const Column &c, int row) const;
+    static void permute(Column &c, const std::vector<int> &order, unsigned char *scratch);
     static void widen(Column &c, unsigned width);
 
     std::vector<Column> m_columns;

@@ -74,6 +74,10 @@ void loadLabelQuery(db::Query &query)
     for (const char *date : {"DATA_PRODUCAO", "DATA_ABATE", "DATA_BLOQUEIO"})
         query.declareField(QString::fromLatin1(date), db::FieldType::DateTime);
     query.declareField(QStringLiteral("PESO"), db::FieldType::Float, QStringLiteral(",0.000"));
+    // The count of each box number's rows in the list (a number printed twice
+    // shows 2 on both rows) and the list's order, made as the rows arrive.
+    query.countRowsPer(QStringLiteral("NUMERO_CAIXA"), QStringLiteral("QUANTIDADE_ETIQUETA"));
+    query.orderRowsBy({QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("DATA_PRODUCAO"), QStringLiteral("ID_LOTE_ENTRADA")});
 }
 
 const QStringList &labelFilterBlocks()

@@ -44,7 +44,8 @@ struct LabelFilters {
 };
 
 // Loads the label query Q_LoteEntrada (:/quality/Q_LoteEntrada.sql, stored with every block on) into `query`,
-// declaring its computed fields' types and PESO's display format ",0.000".
+// declaring its computed fields' types and PESO's display format ",0.000"; the query counts each box number's
+// rows (QUANTIDADE_ETIQUETA) and orders the list by product, production time and label as the rows arrive.
 void loadLabelQuery(db::Query &query);
 
 // The 26 block names in the order the search switches them off.

@@ -3,16 +3,15 @@
 -- columns are defined there, once for every list of labels). Stored with
 -- every filter block on; the search switches them all off and then on one
 -- by one.
--- The window count QUANTIDADE_ETIQUETA stands in the outer select so that it
--- counts the rows left after every filter, the outer blocks included.
--- The sort keys and the partition come first in the row: PostgreSQL reads
--- a sort key of a kept row by walking the row's columns up to it, so keys
--- behind a dozen columns cost a twentieth of a month's search there.
+-- The outer select holds the filters on the view's computed columns.
+-- The list's order (product, production time, label) and each box's count
+-- QUANTIDADE_ETIQUETA are the module's (loadLabelQuery), made as the rows
+-- arrive: both engines sorted a month's wide rows twice for them, by box
+-- number for the count and then for the order, most of a search's time.
 -- With the company's return blocking on, a label whose latest operation
 -- blocked it under its own return report's block is left out; that
 -- operation is the label row's, so the test reads no history of its own.
-SELECT TMP.*,
-       COUNT(*) OVER (PARTITION BY TMP.NUMERO_CAIXA) AS QUANTIDADE_ETIQUETA
+SELECT TMP.*
   FROM (SELECT LE.CODIGO_PRODUTO,
                LE.DATA_PRODUCAO,
                LE.ID_LOTE_ENTRADA,
@@ -86,4 +85,3 @@ SELECT TMP.*,
  WHERE 1 = 1
    /*P_RASTREABILIDADE(I)*/ AND TMP.CODIGO_RASTREABILIDADE = :RASTREABILIDADE /*P_RASTREABILIDADE(F)*/
    /*P_SIF(I)*/ AND TMP.SIF = :SIF /*P_SIF(F)*/
- ORDER BY TMP.CODIGO_PRODUTO, TMP.DATA_PRODUCAO, TMP.ID_LOTE_ENTRADA

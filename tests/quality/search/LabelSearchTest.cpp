@@ -438,8 +438,10 @@ QString planOf(orbex::db::Database &database, orbex::db::Query &search)
     const bool pg = database.engine() == orbex::db::Engine::PostgreSQL;
     if (pg)
         database.executeDirect(QStringLiteral("SET enable_seqscan = off"));
-    // The values bound survive the new text under their names.
+    // The values bound survive the new text under their names; the plan's rows have no box to count or order.
     search.setText((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + search.text());
+    search.countRowsPer({}, {});
+    search.orderRowsBy({});
     search.open();
     QStringList lines;
     for (int r = 0; r < search.rowCount(); ++r)
