@@ -288,18 +288,23 @@ void ResultSet::finish()
     }
 }
 
-bool ResultSet::isNull(int row, int column) const
+bool ResultSet::nullAt(const Column &c, int row)
 {
-    const Column &c = m_columns[column];
     const size_t word = size_t(row) / 64;
     return word < c.nulls.size() && (c.nulls[word] >> (row % 64)) & 1;
 }
 
+bool ResultSet::isNull(int row, int column) const
+{
+    return nullAt(m_columns[size_t(column)], at(row));
+}
+
 QVariant ResultSet::value(int row, int column) const
 {
-    if (isNull(row, column))
+    const Column &c = m_columns[size_t(column)];
+    row = at(row);
+    if (nullAt(c, row))
         return {};
-    const Column &c = m_columns[column];
     switch (c.type) {
     case FieldType::Integer: return QVariant::fromValue(intAt(c, row));
     case FieldType::Float: return QVariant::fromValue(c.reals[row]);
@@ -321,8 +326,9 @@ QVariant ResultSet::value(int row, int column) const
 
 QAnyStringView ResultSet::text(int row, int column) const
 {
-    const Column &c = m_columns[column];
-    if (c.type != FieldType::String || isNull(row, column))
+    const Column &c = m_columns[size_t(column)];
+    row = at(row);
+    if (c.type != FieldType::String || nullAt(c, row))
         return {};
     if (!c.editedTexts.empty()) {
         const auto edited = c.editedTexts.find(row);
@@ -335,24 +341,26 @@ QAnyStringView ResultSet::text(int row, int column) const
 
 double ResultSet::asFloat(int row, int column) const
 {
-    if (isNull(row, column))
+    const Column &c = m_columns[size_t(column)];
+    const int stored = at(row);
+    if (nullAt(c, stored))
         return 0.0;
-    const Column &c = m_columns[column];
     switch (c.type) {
-    case FieldType::Integer: return double(intAt(c, row));
-    case FieldType::Float: return c.reals[row];
+    case FieldType::Integer: return double(intAt(c, stored));
+    case FieldType::Float: return c.reals[size_t(stored)];
     // Straight from the stored day number or seconds: no QDateTime, no
     // time-zone lookup per row.
-    case FieldType::Date: return double(intAt(c, row) - DateNumberEpochJulianDay);
+    case FieldType::Date: return double(intAt(c, stored) - DateNumberEpochJulianDay);
     case FieldType::DateTime:
-        return dateNumberFromMilliseconds((intAt(c, row) - DateNumberEpochJulianDay * secondsPerDay) * 1000);
+        return dateNumberFromMilliseconds((intAt(c, stored) - DateNumberEpochJulianDay * secondsPerDay) * 1000);
     default: return value(row, column).toDouble();
     }
 }
 
 void ResultSet::setValue(int row, int column, const QVariant &value)
 {
-    Column &c = m_columns[column];
+    Column &c = m_columns[size_t(column)];
+    row = at(row);
     const bool null = !value.isValid() || value.isNull();
     markNull(c, row, null);
     if (c.type == FieldType::String) {
@@ -406,7 +414,7 @@ int ResultSet::compareRows(int column, int a, int b) const
 {
     const Column &c = m_columns[size_t(column)];
     if (!c.nulls.empty()) {
-        const bool nullA = isNull(a, column), nullB = isNull(b, column);
+        const bool nullA = nullAt(c, a), nullB = nullAt(c, b);
         if (nullA || nullB)
             return int(nullB) - int(nullA);
     }
@@ -429,72 +437,9 @@ int ResultSet::compareRows(int column, int a, int b) const
     return 0;
 }
 
-namespace {
-
-// Row i of the packed integers `to` from row order[i] of `from`, at a width known to the compiler.
-template <typename T>
-void gather(unsigned char *to, const unsigned char *from, const std::vector<int> &order)
-{
-    T *out = reinterpret_cast<T *>(to);
-    for (const int row : order)
-        std::memcpy(out++, from + size_t(row) * sizeof(T), sizeof(T));
-}
-
-} // namespace
-
-// Row i of the column becomes its row order[i]. The values are gathered into
-// `scratch` and copied back into the column's own blocks: new blocks for a
-// month's columns would cost a page fault per page (tens of megabytes).
-void ResultSet::permute(Column &c, const std::vector<int> &order, unsigned char *scratch)
-{
-    const size_t rows = order.size();
-    switch (c.storage) {
-    case Storage::Ints:
-        switch (c.width) {
-        case 1: gather<int8_t>(scratch, c.ints.data(), order); break;
-        case 2: gather<int16_t>(scratch, c.ints.data(), order); break;
-        case 4: gather<int32_t>(scratch, c.ints.data(), order); break;
-        default: gather<int64_t>(scratch, c.ints.data(), order); break;
-        }
-        std::memcpy(c.ints.data(), scratch, rows * c.width);
-        break;
-    case Storage::Reals:
-        gather<double>(scratch, reinterpret_cast<const unsigned char *>(c.reals.data()), order);
-        std::memcpy(c.reals.data(), scratch, rows * sizeof(double));
-        break;
-    case Storage::Text: {
-        // The offsets first, aligned, then the characters.
-        auto *offsets = reinterpret_cast<uint32_t *>(scratch);
-        char *out = reinterpret_cast<char *>(scratch + (rows + 1) * sizeof(uint32_t));
-        const char *in = c.text.data();
-        uint32_t at = 0;
-        offsets[0] = 0;
-        for (size_t i = 0; i < rows; ++i) {
-            const uint32_t begin = c.offsets[size_t(order[i])], end = c.offsets[size_t(order[i]) + 1];
-            for (uint32_t k = begin; k < end; ++k)   // short codes and names: no call per value
-                out[at++] = in[k];
-            offsets[i + 1] = at;
-        }
-        std::memcpy(c.offsets.data(), offsets, (rows + 1) * sizeof(uint32_t));
-        if (at)
-            std::memcpy(c.text.data(), out, at);
-        break;
-    }
-    case Storage::None: break;
-    }
-    if (!c.nulls.empty()) {
-        std::vector<uint64_t> nulls((rows + 63) / 64, 0);
-        for (size_t i = 0; i < rows; ++i) {
-            const size_t from = size_t(order[i]);
-            if (from / 64 < c.nulls.size() && (c.nulls[from / 64] >> (from % 64)) & 1)
-                nulls[i / 64] |= uint64_t(1) << (i % 64);
-        }
-        c.nulls.swap(nulls);
-    }
-}
-
 void ResultSet::orderRows(const std::vector<int> &keys)
 {
+    m_order.clear();
     std::vector<int> order(static_cast<size_t>(m_rows));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -503,17 +448,8 @@ void ResultSet::orderRows(const std::vector<int> &keys)
                 return r < 0;
         return false;
     });
-    if (std::is_sorted(order.begin(), order.end()))
-        return;
-    size_t scratchBytes = 0;
-    for (const Column &c : m_columns)
-        scratchBytes = std::max(scratchBytes, c.storage == Storage::Text
-                                                  ? (order.size() + 1) * sizeof(uint32_t) + c.text.size()
-                                                  : order.size() * sizeof(qint64));
-    PodBuffer<unsigned char> scratch;
-    scratch.reserve(scratchBytes);
-    for (Column &c : m_columns)
-        permute(c, order, scratch.data());
+    if (!std::is_sorted(order.begin(), order.end()))
+        m_order = std::move(order);
 }
 
 int ResultSet::addCountColumn(const QString &name, int of)
@@ -532,7 +468,7 @@ int ResultSet::addCountColumn(const QString &name, int of)
     std::vector<qint64 *> counters(static_cast<size_t>(m_rows));
     for (int row = 0; row < m_rows; ++row) {
         qint64 *slot = &nulls;
-        if (!isNull(row, of)) {
+        if (!nullAt(source, row)) {
             switch (source.storage) {
             case Storage::Ints: slot = &byInt[intAt(source, row)]; break;
             case Storage::Reals: {

@@ -120,12 +120,16 @@ private:
     static void pack(Column &c);
     static void putInt(Column &c, int row, qint64 value);
     static qint64 intAt(const Column &c, int row);
+    static bool nullAt(const Column &c, int row);
     int compareRows(int column, int a, int b) const;
     std::string_view textAt(const Column &c, int row) const;
-    static void permute(Column &c, const std::vector<int> &order, unsigned char *scratch);
+    // The stored row shown at `row`: rows are kept as they arrived, an order
+    // is an index over them (moving a month's columns cost more than sorting).
+    int at(int row) const { return m_order.empty() ? row : m_order[size_t(row)]; }
     static void widen(Column &c, unsigned width);
 
     std::vector<Column> m_columns;
+    std::vector<int> m_order;   // empty: as stored
     int m_rows = 0;
 };
 

@@ -68,11 +68,22 @@ TEST_P(Arrange, OrderAndCountAreTheEnginesOwn)
     EXPECT_EQ(arranged.field(arranged.fieldCount() - 1).type, db::FieldType::Integer);
     EXPECT_EQ(cells(arranged), cells(engine));
 
+    // Edits land on the row shown, in every kind of column.
+    const QStringList before = cells(arranged);
+    const int note = arranged.fieldIndex(QStringLiteral("note")), amount = arranged.fieldIndex(QStringLiteral("amount"));
+    arranged.setValue(0, note, QStringLiteral("edited"));
+    arranged.setValue(0, amount, 12.5);
+    arranged.setValue(1, arranged.fieldIndex(QStringLiteral("n")), 7);
+    EXPECT_EQ(arranged.value(0, note).toString(), QStringLiteral("edited"));
+    EXPECT_EQ(arranged.text(0, note).toString(), QStringLiteral("edited"));
+    EXPECT_DOUBLE_EQ(arranged.asFloat(0, amount), 12.5);
+    EXPECT_EQ(arranged.value(1, arranged.fieldIndex(QStringLiteral("n"))).toInt(), 7);
+    EXPECT_EQ(cells(arranged).mid(2), before.mid(2));
+
     // Opened again, the same rows come back in the same order.
-    const QStringList first = cells(arranged);
     arranged.close();
     arranged.open();
-    EXPECT_EQ(cells(arranged), first);
+    EXPECT_EQ(cells(arranged), before);
 }
 
 TEST_P(Arrange, NullsComeFirstAndEqualRowsKeepTheStatementsOrder)
