@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <functional>
 #include <numeric>
-#include <unordered_map>
 
 namespace orbex::db {
 
@@ -440,12 +440,29 @@ int ResultSet::compareRows(int column, int a, int b) const
 void ResultSet::orderRows(const std::vector<int> &keys)
 {
     m_order.clear();
+    // Keys of whole numbers and times without nulls (codes, days, ids: the
+    // usual ones) are read once into plain arrays; others compare in place.
+    std::vector<std::vector<qint64>> ints(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const Column &c = m_columns[size_t(keys[k])];
+        if (c.storage != Storage::Ints || !c.nulls.empty())
+            continue;
+        ints[k].resize(size_t(m_rows));
+        for (int row = 0; row < m_rows; ++row)
+            ints[k][size_t(row)] = intAt(c, row);
+    }
     std::vector<int> order(static_cast<size_t>(m_rows));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (const int key : keys)
-            if (const int r = compareRows(key, a, b))
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (!ints[k].empty()) {
+                const qint64 x = ints[k][size_t(a)], y = ints[k][size_t(b)];
+                if (x != y)
+                    return x < y;
+            } else if (const int r = compareRows(keys[k], a, b)) {
                 return r < 0;
+            }
+        }
         return false;
     });
     if (!std::is_sorted(order.begin(), order.end()))
@@ -455,43 +472,61 @@ void ResultSet::orderRows(const std::vector<int> &keys)
 int ResultSet::addCountColumn(const QString &name, int of)
 {
     const Column &source = m_columns[size_t(of)];
-    std::vector<qint64> counts(size_t(m_rows), 0);
-    // Rows grouped by value: a key per storage, the nulls apart.
-    std::unordered_map<qint64, qint64> byInt;
-    std::unordered_map<std::string_view, qint64> byText;
-    qint64 nulls = 0;
-    if (source.storage == Storage::Text)
-        byText.reserve(size_t(m_rows));
-    else
-        byInt.reserve(size_t(m_rows));
-    // Each row's counter, found once: the maps' values stay where they are.
-    std::vector<qint64 *> counters(static_cast<size_t>(m_rows));
+    // A number's key is its bits (-0 counted with 0); a text is compared whole.
+    const auto bits = [&](int row) -> quint64 {
+        if (source.storage == Storage::Ints)
+            return quint64(intAt(source, row));
+        const double v = source.reals[size_t(row)] == 0.0 ? 0.0 : source.reals[size_t(row)];
+        quint64 b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const bool text = source.storage == Storage::Text;
+    const auto hashOf = [&](int row) -> size_t {
+        return text ? std::hash<std::string_view>()(textAt(source, row)) : size_t(bits(row) * 0x9E3779B97F4A7C15ull);
+    };
+    const auto same = [&](int a, int b) { return text ? textAt(source, a) == textAt(source, b) : bits(a) == bits(b); };
+
+    // Rows grouped by value in an open-addressed table of groups, each named
+    // by its first row; the nulls are one group of their own.
+    std::vector<int> groupOf(static_cast<size_t>(m_rows));
+    std::vector<int> firstRow;
+    std::vector<qint64> size;
+    size_t capacity = 16;
+    while (capacity < size_t(m_rows) * 2)
+        capacity *= 2;
+    std::vector<int> table(capacity, -1);
+    int nullGroup = -1;
     for (int row = 0; row < m_rows; ++row) {
-        qint64 *slot = &nulls;
-        if (!nullAt(source, row)) {
-            switch (source.storage) {
-            case Storage::Ints: slot = &byInt[intAt(source, row)]; break;
-            case Storage::Reals: {
-                const double v = source.reals[size_t(row)] == 0.0 ? 0.0 : source.reals[size_t(row)];   // -0 is 0
-                qint64 bits;
-                std::memcpy(&bits, &v, sizeof bits);
-                slot = &byInt[bits];
-                break;
+        int group;
+        if (nullAt(source, row) || source.storage == Storage::None) {
+            if (nullGroup < 0) {
+                nullGroup = int(firstRow.size());
+                firstRow.push_back(row);
+                size.push_back(0);
             }
-            case Storage::Text: slot = &byText[textAt(source, row)]; break;
-            case Storage::None: break;
+            group = nullGroup;
+        } else {
+            size_t i = hashOf(row) & (capacity - 1);
+            while (table[i] >= 0 && !same(firstRow[size_t(table[i])], row))
+                i = (i + 1) & (capacity - 1);
+            if (table[i] < 0) {
+                table[i] = int(firstRow.size());
+                firstRow.push_back(row);
+                size.push_back(0);
             }
+            group = table[i];
         }
-        ++*slot;
-        counters[size_t(row)] = slot;
+        ++size[size_t(group)];
+        groupOf[size_t(row)] = group;
     }
-    for (int row = 0; row < m_rows; ++row)
-        counts[size_t(row)] = *counters[size_t(row)];
     const int column = addColumn(name, FieldType::Integer);
     Column &c = m_columns[size_t(column)];
-    c.ints.reserve(counts.size() * 8);
-    for (const qint64 n : counts)
+    c.ints.reserve(size_t(m_rows) * 8);
+    for (const int group : groupOf) {
+        const qint64 n = size[size_t(group)];
         c.ints.append(reinterpret_cast<const unsigned char *>(&n), sizeof n);
+    }
     c.count = m_rows;
     pack(c);
     trim(c.ints);
