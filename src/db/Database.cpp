@@ -248,6 +248,22 @@ void Database::atomically(const QString &name, const std::function<void()> &work
     }
 }
 
+Database::ReadBatch::ReadBatch(Database *database) : m_database(database)
+{
+    m_started = database && database->requireConnection().beginReads();
+}
+
+Database::ReadBatch::~ReadBatch()
+{
+    if (!m_started || !m_database->m_connection)
+        return;
+    try {
+        m_database->m_connection->endReads();
+    } catch (...) {
+        // Ending a read transaction cannot lose anything; the next statement reports a broken session.
+    }
+}
+
 void Database::setLockWait(int milliseconds)
 {
     m_lockWait = std::max(0, milliseconds);

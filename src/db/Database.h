@@ -72,6 +72,25 @@ public:
     // goes on. A caller's transaction stays usable after the undo.
     void atomically(const QString &name, const std::function<void()> &work);
 
+    // Reads that belong together (a lookup's statements): while it lives,
+    // SQLite serves them from one read transaction instead of one per
+    // statement, so they also read one state of the file; PostgreSQL reads as
+    // without it (a transaction there would cost two round trips more than the
+    // locks it saves). For reads only: a transaction or savepoint started
+    // inside ends the batch first. Nothing happens inside a transaction or
+    // without a database.
+    class ReadBatch {
+    public:
+        explicit ReadBatch(Database *database);
+        ~ReadBatch();
+        ReadBatch(const ReadBatch &) = delete;
+        ReadBatch &operator=(const ReadBatch &) = delete;
+
+    private:
+        Database *m_database;
+        bool m_started = false;
+    };
+
     // How long a statement of this connection's own transactions waits for a
     // lock another session holds before it fails: SQLite's busy timeout (the
     // immediate transaction's write lock), PostgreSQL's lock_timeout for each

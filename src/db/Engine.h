@@ -50,6 +50,10 @@ public:
     // A statement text without parameters and rows (may hold several).
     virtual void execute(const QString &sql) = 0;
     virtual bool inTransaction() const = 0;
+    // A run of reads served under one read lock where the engine takes one per
+    // statement (Database::ReadBatch); false when nothing was started.
+    virtual bool beginReads() { return false; }
+    virtual void endReads() {}
     virtual void begin() = 0;
     // The wait for another session's lock (Database::setLockWait).
     virtual void setLockWait(int milliseconds) = 0;

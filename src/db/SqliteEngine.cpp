@@ -272,10 +272,32 @@ public:
             fail(m_db);
     }
 
-    bool inTransaction() const override { return sqlite3_get_autocommit(m_db) == 0; }
+    // The read batch's own transaction is no transaction of the session's:
+    // writes and transactions end it first and then start as they always do.
+    bool inTransaction() const override { return sqlite3_get_autocommit(m_db) == 0 && !m_reads; }
+
+    // One deferred transaction for the batch's reads: SQLite takes the file's
+    // shared lock and the log's read mark once instead of at every statement.
+    bool beginReads() override
+    {
+        if (sqlite3_get_autocommit(m_db) == 0)
+            return false;
+        execute(QStringLiteral("BEGIN"));
+        m_reads = true;
+        return true;
+    }
+    void endReads() override
+    {
+        if (!m_reads)
+            return;
+        m_reads = false;
+        if (sqlite3_get_autocommit(m_db) == 0)
+            execute(QStringLiteral("COMMIT"));
+    }
 
     void begin() override
     {
+        endReads();
         if (inTransaction())
             throw DatabaseError(QStringLiteral("cannot start a transaction within a transaction"));
         // Take the write lock at once: a deferred transaction that reads first
@@ -289,7 +311,11 @@ public:
         if (inTransaction())
             execute(QStringLiteral("ROLLBACK"));
     }
-    void savepoint(const QString &name) override { execute(QStringLiteral("SAVEPOINT ") + name); }
+    void savepoint(const QString &name) override
+    {
+        endReads();
+        execute(QStringLiteral("SAVEPOINT ") + name);
+    }
     void releaseSavepoint(const QString &name) override { execute(QStringLiteral("RELEASE SAVEPOINT ") + name); }
     void rollbackToSavepoint(const QString &name) override
     {
@@ -299,6 +325,7 @@ public:
 private:
     sqlite3 *m_db;
     bool m_owned;
+    bool m_reads = false;   // the open transaction is a read batch's
 };
 
 } // namespace

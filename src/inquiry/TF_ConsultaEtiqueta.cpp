@@ -2,6 +2,7 @@
 
 #include "data/SqlResource.h"
 #include "data/U_ORBEX.h"
+#include "db/Database.h"
 #include "db/Query.h"
 #include "devices/Sounds.h"
 #include "devices/serial/SerialReader.h"
@@ -319,21 +320,27 @@ void TF_ConsultaEtiqueta::localizarEtiqueta()
     }
     const ui::WaitCursor hourglass;
     const int comprimento = int(m_dadosEntrada.size());
-    const auto primeiro = [this](const char *campo) {
-        db::Query &q = *m_parametroCodigoBarras;
-        return q.isEmpty() ? qint64(0) : qint64(q.asFloat(0, q.fieldIndex(QLatin1String(campo))));
-    };
-    carregarParametroCodigoBarras(comprimento, QStringLiteral("NUMERO_CAIXA"));
-    qint64 quantidade = primeiro("QTD_DIGITOS");
-    const qint64 inicio = primeiro("POSICAO");
-    carregarParametroCodigoBarras(comprimento, QStringLiteral("CODIGO_FABRICA"));
-    const qint64 digitosFabrica = primeiro("QTD_DIGITOS");
+    qint64 quantidade = 0, inicio = 0;
+    {
+        // The reading's settings read together (the label and its history
+        // are abreEtiqueta's); done before any message is on screen.
+        const db::Database::ReadBatch leituras(m_loteEntrada->database());
+        const auto primeiro = [this](const char *campo) {
+            db::Query &q = *m_parametroCodigoBarras;
+            return q.isEmpty() ? qint64(0) : qint64(q.asFloat(0, q.fieldIndex(QLatin1String(campo))));
+        };
+        carregarParametroCodigoBarras(comprimento, QStringLiteral("NUMERO_CAIXA"));
+        quantidade = primeiro("QTD_DIGITOS");
+        inicio = primeiro("POSICAO");
+        carregarParametroCodigoBarras(comprimento, QStringLiteral("CODIGO_FABRICA"));
+        const qint64 digitosFabrica = primeiro("QTD_DIGITOS");
 
-    db::Query &imprimeEmpresa = *m_parametroNumeroEtiqueta;
-    imprimeEmpresa.close();
-    imprimeEmpresa.open();
-    if (!imprimeEmpresa.isEmpty() && !imprimeEmpresa.isNull(0, 0) && imprimeEmpresa.asFloat(0, 0) == 1.0)
-        quantidade += digitosFabrica;
+        db::Query &imprimeEmpresa = *m_parametroNumeroEtiqueta;
+        imprimeEmpresa.close();
+        imprimeEmpresa.open();
+        if (!imprimeEmpresa.isEmpty() && !imprimeEmpresa.isNull(0, 0) && imprimeEmpresa.asFloat(0, 0) == 1.0)
+            quantidade += digitosFabrica;
+    }
 
     // The label number: `quantidade` characters from `inicio` (from 1).
     const qint64 desde = std::max<qint64>(inicio, 1) - 1;
@@ -369,6 +376,8 @@ void TF_ConsultaEtiqueta::buscaEtiqueta(const QString &numeroCaixa)
 void TF_ConsultaEtiqueta::abreEtiqueta(const QString &numeroCaixa)
 {
     const ui::WaitCursor hourglass;
+    // The label and its history read together.
+    const db::Database::ReadBatch leituras(m_loteEntrada->database());
     m_loteEntrada->close();
     m_loteEntrada->param(QStringLiteral("NUMERO_CAIXA")).setAsString(numeroCaixa);
     m_loteEntrada->open();

@@ -247,6 +247,51 @@ TEST_P(Connection, SavepointOutsideATransaction)
     EXPECT_EQ(codes(), QList<qint64>({1}));
 }
 
+// A batch of reads: one state of the file on SQLite (PostgreSQL reads as
+// without it); no transaction of the session's, and one started inside
+// commits as it would anywhere.
+TEST_P(Connection, ReadBatchesReadTogetherAndLeaveTransactionsAlone)
+{
+    insert(1);
+    const auto other = scratch->connect(QStringLiteral("Other"));
+    const auto otherInserts = [&](qint64 code) {
+        Query q(other.get());
+        q.setText(QStringLiteral("INSERT INTO t (code) VALUES (:CODE)"));
+        q.param(QStringLiteral("CODE")).setAsInteger(code);
+        q.execSql();
+    };
+    {
+        const Database::ReadBatch batch(db.get());
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(codes(), QList<qint64>({1}));
+        otherInserts(2);
+        EXPECT_EQ(codes(), isPostgres() ? QList<qint64>({1, 2}) : QList<qint64>({1}));
+    }
+    EXPECT_EQ(codes(), QList<qint64>({1, 2}));
+
+    {
+        const Database::ReadBatch batch(db.get());
+        EXPECT_EQ(codes(), QList<qint64>({1, 2}));
+        db->atomically(QStringLiteral("unit"), [&] { insert(3); });
+        EXPECT_FALSE(db->inTransaction());
+        db->startTransaction();
+        insert(4);
+        db->commit();
+        otherInserts(5);
+    }
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(codes(), QList<qint64>({1, 2, 3, 4, 5}));
+
+    // Inside a transaction a batch is nothing of its own.
+    db->startTransaction();
+    { const Database::ReadBatch batch(db.get()); }
+    EXPECT_TRUE(db->inTransaction());
+    insert(6);
+    db->commit();
+    const Database::ReadBatch none(nullptr);
+    EXPECT_EQ(codes(), QList<qint64>({1, 2, 3, 4, 5, 6}));
+}
+
 // A failed statement aborts a PostgreSQL transaction: its commit must then
 // fail rather than report success. SQLite keeps the transaction usable.
 TEST_P(Connection, CommitAfterAFailedStatement)
