@@ -359,7 +359,8 @@ void TF_ConsultaEtiqueta::localizarEtiqueta()
 void TF_ConsultaEtiqueta::buscaEtiqueta(const QString &numeroCaixa)
 {
     Ui::TF_ConsultaEtiqueta &u = *m_ui;
-    u.edtCodBar->setText(numeroCaixa);
+    if (u.edtCodBar->text() != numeroCaixa)   // a typed number is already there: no new layout of the field
+        u.edtCodBar->setText(numeroCaixa);
     abreEtiqueta(numeroCaixa.trimmed());
     if (m_loteEntrada->isEmpty()) {
         u.edtCodBar->clear();
@@ -397,9 +398,11 @@ void TF_ConsultaEtiqueta::Q_LoteEntradaAfterOpen()
         const int cor = m_operacoes->isEmpty() || m_operacoes->isNull(0, m_operacoes->fieldIndex(QStringLiteral("COR")))
             ? 0
             : int(m_operacoes->asFloat(0, m_operacoes->fieldIndex(QStringLiteral("COR"))));
-        QPalette status = u.pnlStatus->palette();
-        status.setColor(QPalette::Window, corDoStatus(cor));
-        u.pnlStatus->setPalette(status);
+        if (u.pnlStatus->palette().color(QPalette::Window) != corDoStatus(cor)) {
+            QPalette status = u.pnlStatus->palette();
+            status.setColor(QPalette::Window, corDoStatus(cor));
+            u.pnlStatus->setPalette(status);
+        }
     } else {
         m_operacoes->close();
     }
