@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <cmath>
+#include <utility>
 
 namespace orbex::db {
 
@@ -29,5 +31,17 @@ inline double dateNumber(const QDate &date, const QTime &time = QTime())
                                       + (time.isValid() ? time.msecsSinceStartOfDay() : 0));
 }
 inline double dateNumber(const QDateTime &moment) { return dateNumber(moment.date(), moment.time()); }
+// The wall-clock date and time a date number holds (to the millisecond), as
+// kept: no time-zone look-up, which QDateTime's local time makes per value.
+inline std::pair<QDate, QTime> dateAndTimeOfNumber(double number)
+{
+    const qint64 ms = qint64(std::llround(number * MillisecondsPerDay));
+    qint64 day = ms / qint64(MillisecondsPerDay), rest = ms % qint64(MillisecondsPerDay);
+    if (rest < 0) {
+        rest += qint64(MillisecondsPerDay);
+        --day;
+    }
+    return {QDate::fromJulianDay(DateNumberEpochJulianDay + day), QTime::fromMSecsSinceStartOfDay(int(rest))};
+}
 
 } // namespace orbex::db

@@ -48,14 +48,13 @@ QString textoDoCampo(const db::Query &query, const char *campo, const QString &m
     const int coluna = query.fieldIndex(QLatin1String(campo));
     if (coluna < 0 || query.isEmpty() || query.isNull(0, coluna))
         return {};
-    const QVariant valor = query.value(0, coluna);
     switch (query.field(coluna).type) {
     case db::FieldType::Date:
-        return valor.toDate().toString(ui::shortDateFormat());
+        return db::dateAndTimeOfNumber(query.asFloat(0, coluna)).first.toString(ui::shortDateFormat());
     case db::FieldType::DateTime: {
-        const QDateTime momento = valor.toDateTime();
-        return momento.time() == QTime(0, 0) ? momento.date().toString(ui::shortDateFormat())
-                                             : momento.toString(ui::shortDateFormat() + QStringLiteral(" hh:mm:ss"));
+        const auto [dia, hora] = db::dateAndTimeOfNumber(query.asFloat(0, coluna));
+        return hora == QTime(0, 0) ? dia.toString(ui::shortDateFormat())
+                                   : dia.toString(ui::shortDateFormat()) + hora.toString(QStringLiteral(" hh:mm:ss"));
     }
     case db::FieldType::Float:
     case db::FieldType::Integer:
@@ -68,7 +67,7 @@ QString textoDoCampo(const db::Query &query, const char *campo, const QString &m
             return local.toString(query.asFloat(0, coluna), 'f', QLocale::FloatingPointShortest);
         }
     default:
-        return valor.toString();
+        return query.value(0, coluna).toString();
     }
 }
 
