@@ -231,6 +231,9 @@ public:
     SqliteConnection(sqlite3 *db, bool owned) : m_db(db), m_owned(owned) {}
     ~SqliteConnection() override
     {
+        // An adopted handle outlives the connection: its statements go first.
+        sqlite3_finalize(m_beginReads);
+        sqlite3_finalize(m_endReads);
         if (m_owned)
             sqlite3_close_v2(m_db);
     }
@@ -282,7 +285,7 @@ public:
     {
         if (sqlite3_get_autocommit(m_db) == 0)
             return false;
-        execute(QStringLiteral("BEGIN"));
+        step(m_beginReads, "BEGIN");
         m_reads = true;
         return true;
     }
@@ -292,7 +295,7 @@ public:
             return;
         m_reads = false;
         if (sqlite3_get_autocommit(m_db) == 0)
-            execute(QStringLiteral("COMMIT"));
+            step(m_endReads, "COMMIT");
     }
 
     void begin() override
@@ -323,9 +326,23 @@ public:
     }
 
 private:
+    // Runs a statement without parameters or rows, compiled at its first run
+    // and kept (a lookup's read batch begins and ends at every reading).
+    void step(sqlite3_stmt *&statement, const char *sql)
+    {
+        if (!statement && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+            fail(m_db);
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (rc != SQLITE_DONE)
+            fail(m_db);
+    }
+
     sqlite3 *m_db;
     bool m_owned;
     bool m_reads = false;   // the open transaction is a read batch's
+    sqlite3_stmt *m_beginReads = nullptr;
+    sqlite3_stmt *m_endReads = nullptr;
 };
 
 } // namespace
