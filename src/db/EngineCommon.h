@@ -8,6 +8,8 @@
 #include "ValueText.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orbex::db::enginecommon {
@@ -20,6 +22,69 @@ inline const Field *declaredField(const std::vector<Field> &declared, const QStr
             return &f;
     return nullptr;
 }
+
+// A compiled statement's result columns as a result set takes them: each
+// column's name converted and its type decided (the declared field's, else the
+// engine's) once, and reused while the engine describes the same columns and
+// the query declares the same fields. A window's small statements spent about
+// as long finding their columns by name at every run as reading their rows.
+class ColumnCache {
+public:
+    // describe(c) gives column c's name (UTF-8) and the engine's description
+    // of its type as bytes; engineType(c) the field type the engine gives it.
+    template <typename Describe, typename EngineType>
+    void addTo(ResultSet &rows, const std::vector<Field> &declared, int count, Describe describe,
+               EngineType engineType)
+    {
+        if (!holds(declared, count, describe)) {
+            m_columns.clear();
+            m_declared.clear();
+            for (const Field &f : declared)
+                m_declared.push_back({f.name, f.type});
+            for (int c = 0; c < count; ++c) {
+                const auto [name, typeKey] = describe(c);
+                Column column{std::string(name), std::string(typeKey), QString::fromUtf8(name.data(), qsizetype(name.size())),
+                              FieldType::Unknown};
+                const Field *d = declaredField(declared, column.name);
+                column.type = d && d->type != FieldType::Unknown ? d->type : engineType(c);
+                m_columns.push_back(std::move(column));
+            }
+        }
+        for (const Column &c : m_columns)
+            rows.addColumn(c.name, c.type);
+    }
+
+private:
+    struct Column {
+        std::string utf8Name;
+        std::string typeKey;
+        QString name;
+        FieldType type;
+    };
+    struct Declared {
+        QString name;
+        FieldType type;
+    };
+
+    template <typename Describe>
+    bool holds(const std::vector<Field> &declared, int count, Describe &describe) const
+    {
+        if (int(m_columns.size()) != count || m_declared.size() != declared.size())
+            return false;
+        for (size_t i = 0; i < declared.size(); ++i)
+            if (m_declared[i].type != declared[i].type || m_declared[i].name != declared[i].name)
+                return false;
+        for (int c = 0; c < count; ++c) {
+            const auto [name, typeKey] = describe(c);
+            if (m_columns[size_t(c)].utf8Name != name || m_columns[size_t(c)].typeKey != typeKey)
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<Column> m_columns;
+    std::vector<Declared> m_declared;
+};
 
 [[noreturn]] inline void badValue(const ResultSet &rows, int column, const char *text, size_t size)
 {

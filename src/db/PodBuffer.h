@@ -82,6 +82,8 @@ public:
         if (count > m_capacity)
             setCapacity(count);
     }
+    void clear() { m_size = 0; }   // keeps the block
+    size_t capacityBytes() const { return m_capacity * sizeof(T); }
     void shrinkToFit()
     {
         if (m_capacity > m_size)

@@ -9,7 +9,9 @@
 #include "Engine.h"
 #include "EngineCommon.h"
 
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -167,13 +169,14 @@ private:
     enum class Kind { Boolean, Text, Integer, Float, Other };
     std::optional<DatabaseError> stream(const std::vector<const char *> &values, const std::vector<Field> &declared,
                                         ResultSet &rows);
-    static std::vector<Kind> describe(const PGresult *res, const std::vector<Field> &declared, ResultSet &rows);
+    std::vector<Kind> describe(const PGresult *res, const std::vector<Field> &declared, ResultSet &rows);
     static void append(const PGresult *res, const std::vector<Kind> &kinds, ResultSet &rows);
 
     PostgresConnection *m_connection;
     std::string m_sql;
     std::string m_name;          // empty until prepared on the server
     std::vector<Oid> m_types;    // the parameter types it was prepared with
+    ColumnCache m_columns;
     bool m_planForEachRun = false;
 };
 
@@ -669,11 +672,14 @@ std::vector<PostgresStatement::Kind> PostgresStatement::describe(const PGresult 
                                                                  ResultSet &rows)
 {
     const int columns = PQnfields(res);
-    for (int c = 0; c < columns; ++c) {
-        const QString name = QString::fromUtf8(PQfname(res, c));
-        const Field *d = declaredField(declared, name);
-        rows.addColumn(name, d && d->type != FieldType::Unknown ? d->type : typeOfColumn(res, c));
-    }
+    m_columns.addTo(
+        rows, declared, columns,
+        [res, key = std::array<char, 2 * sizeof(int)>()](int c) mutable {
+            const int type[2] = {int(PQftype(res, c)), PQfmod(res, c)};
+            std::memcpy(key.data(), type, sizeof type);
+            return std::pair{std::string_view(PQfname(res, c)), std::string_view(key.data(), key.size())};
+        },
+        [res](int c) { return typeOfColumn(res, c); });
     // Each column's kind decided once.
     std::vector<Kind> kinds;
     for (int c = 0; c < columns; ++c) {

@@ -122,6 +122,7 @@ Param &Query::param(const QString &name)
 
 void Query::declareField(const QString &name, FieldType type, const QString &displayFormat)
 {
+    m_layout = {};
     for (Field &f : m_declared) {
         if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
             f.type = type;
@@ -188,17 +189,11 @@ void Query::open()
         return;
     Database &database = resolveDatabase();
     prepareOn(database);
-    auto rows = std::make_unique<ResultSet>();
+    auto rows = m_spareRows ? std::move(m_spareRows) : std::make_unique<ResultSet>();
     m_prepared->run(m_params, m_declared, rows.get());
     arrange(*rows);
     m_rows = std::move(rows);
-    m_fields.clear();
-    for (int c = 0; c < m_rows->columnCount(); ++c) {
-        Field f{m_rows->name(c), m_rows->type(c), {}};
-        if (const Field *d = enginecommon::declaredField(m_declared, f.name))
-            f.displayFormat = d->displayFormat;
-        m_fields.push_back(f);
-    }
+    takeFields(*m_rows);
     m_open = true;
     m_current = m_rows->rowCount() > 0 ? 0 : -1;
     m_bof = true;
@@ -206,6 +201,29 @@ void Query::open()
     emit afterOpen();
     if (m_current == 0)
         emit afterScroll();
+}
+
+void Query::takeFields(const ResultSet &rows)
+{
+    const int count = rows.columnCount();
+    bool same = int(m_layout.fields.size()) == count;
+    for (int c = 0; same && c < count; ++c)
+        same = m_layout.fields[size_t(c)].type == rows.type(c) && m_layout.fields[size_t(c)].name == rows.name(c);
+    if (!same) {
+        m_layout = {};
+        for (int c = 0; c < count; ++c) {
+            m_layout.fields.push_back(Field{rows.name(c), rows.type(c), {}});
+            const Field *d = enginecommon::declaredField(m_declared, rows.name(c));
+            m_layout.declared.push_back(d ? int(d - m_declared.data()) : -1);
+            const QString upper = rows.name(c).toUpper();
+            if (!m_layout.byUpperName.contains(upper))   // the first field of a name, as the scan finds
+                m_layout.byUpperName.insert(upper, c);
+        }
+    }
+    m_fields = m_layout.fields;
+    for (int c = 0; c < count; ++c)
+        if (const int d = m_layout.declared[size_t(c)]; d >= 0)
+            m_fields[size_t(c)].displayFormat = m_declared[size_t(d)].displayFormat;
 }
 
 void Query::countRowsPer(const QString &of, const QString &name)
@@ -263,6 +281,8 @@ void Query::close()
         return;
     emit beforeClose();
     m_open = false;
+    if (m_rows && m_rows->recycle())
+        m_spareRows = std::move(m_rows);
     m_rows.reset();
     m_fields.clear();
     m_current = -1;
@@ -300,6 +320,15 @@ const Field &Query::field(int column) const
 
 int Query::fieldIndex(const QString &name) const
 {
+    // Windows read fields by name at every row; the names they use are
+    // mostly the statements' own upper-case ones.
+    if (m_open) {
+        auto it = m_layout.byUpperName.constFind(name);
+        if (it == m_layout.byUpperName.cend())
+            it = m_layout.byUpperName.constFind(name.toUpper());
+        if (it != m_layout.byUpperName.cend())
+            return *it;
+    }
     for (size_t c = 0; c < m_fields.size(); ++c)
         if (m_fields[c].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(c);

@@ -4,6 +4,7 @@
 #include "Types.h"
 
 #include <QAnyStringView>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -167,6 +168,7 @@ private:
     void forgetStatement();
     bool sameValue(int row, int column, const QVariant &value) const;
     void arrange(ResultSet &rows) const;
+    void takeFields(const ResultSet &rows);
 
     QString m_databaseName;
     Database *m_database = nullptr;
@@ -174,7 +176,16 @@ private:
     std::vector<Param> m_params;
     std::vector<Field> m_declared;
     std::vector<Field> m_fields;
+    // The fields' names and types of the last opening, with each one's
+    // declared field and a look-up by name: kept while the statement returns
+    // the same columns, so a reopening finds nothing again.
+    struct Layout {
+        std::vector<Field> fields;               // display formats not kept: read from m_declared
+        std::vector<int> declared;               // index in m_declared, or -1
+        QHash<QString, int> byUpperName;         // first field of each name
+    } m_layout;
     std::unique_ptr<ResultSet> m_rows;
+    std::unique_ptr<ResultSet> m_spareRows;   // the last small set, emptied, for the next opening
     std::unique_ptr<PreparedStatement> m_prepared;   // compiled from m_compiledText
     QString m_parsedText;                            // the text m_params were derived from
     QString m_compiledText;

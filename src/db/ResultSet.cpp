@@ -71,11 +71,19 @@ void trim(V &v)
         v.shrink_to_fit();
 }
 
+// A small block is kept as it is: trimming it costs a reallocation (at every
+// opening of a window's small statements) to save a few hundred bytes.
+constexpr size_t kTrimFrom = 4096;   // spare bytes
+
 template <typename T>
 void trim(PodBuffer<T> &v)
 {
-    v.shrinkToFit();
+    if (v.capacityBytes() - v.size() * sizeof(T) >= kTrimFrom)
+        v.shrinkToFit();
 }
+
+// The storage a closed query keeps for its next opening at most.
+constexpr size_t kRecycleUpTo = 64 * 1024;
 
 } // namespace
 
@@ -102,9 +110,15 @@ QDateTime ResultSet::dateTimeFromSeconds(qint64 seconds)
 
 int ResultSet::addColumn(const QString &name, FieldType type)
 {
-    Column c;
-    c.name = name;
-    m_columns.push_back(std::move(c));
+    if (m_columns.size() < m_spare.size()) {
+        Column &c = m_spare[m_columns.size()];
+        c.name = name;
+        m_columns.push_back(std::move(c));
+    } else {
+        Column c;
+        c.name = name;
+        m_columns.push_back(std::move(c));
+    }
     const int index = int(m_columns.size()) - 1;
     if (type != FieldType::Unknown)
         setType(index, type);
@@ -274,6 +288,7 @@ qint64 ResultSet::intAt(const Column &c, int row)
 
 void ResultSet::finish()
 {
+    m_spare.clear();
     for (int i = 0; i < columnCount(); ++i) {
         Column &c = m_columns[size_t(i)];
         if (c.type == FieldType::Unknown)
@@ -286,6 +301,35 @@ void ResultSet::finish()
         trim(c.offsets);
         trim(c.nulls);
     }
+}
+
+bool ResultSet::recycle()
+{
+    size_t bytes = 0;
+    for (const Column &c : m_columns)
+        bytes += c.ints.capacityBytes() + c.reals.capacityBytes() + c.text.capacityBytes() + c.offsets.capacityBytes()
+                 + c.nulls.capacity() * sizeof(uint64_t);
+    if (bytes > kRecycleUpTo)
+        return false;
+    for (Column &c : m_columns) {
+        c.type = FieldType::Unknown;
+        c.storage = Storage::None;
+        c.count = c.leadingNulls = 0;
+        c.typedByValues = false;
+        c.width = 8;
+        c.ints.clear();
+        c.reals.clear();
+        c.text.clear();
+        c.offsets.clear();
+        c.nulls.clear();
+        c.editedTexts.clear();
+    }
+    m_spare = std::move(m_columns);
+    m_columns.clear();
+    m_columns.reserve(m_spare.size());
+    m_order.clear();
+    m_rows = 0;
+    return true;
 }
 
 bool ResultSet::nullAt(const Column &c, int row)

@@ -61,6 +61,11 @@ public:
     // Packs integers to their narrowest width and trims spare capacity; a
     // column that saw only nulls becomes a String.
     void finish();
+    // Empties the set for the next filling of the same statement, keeping
+    // its columns' storage, when that storage is small: a window's reopened
+    // one-row statements then fill without allocating. False (nothing
+    // changed) for a set too big to keep after its query closes.
+    bool recycle();
 
     // --- reading
     int rowCount() const { return m_rows; }
@@ -129,6 +134,7 @@ private:
     static void widen(Column &c, unsigned width);
 
     std::vector<Column> m_columns;
+    std::vector<Column> m_spare;   // a recycled set's columns, taken again by addColumn
     std::vector<int> m_order;   // empty: as stored
     int m_rows = 0;
 };

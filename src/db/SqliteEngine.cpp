@@ -99,12 +99,14 @@ public:
         // the columns are read after it.
         int rc = sqlite3_step(m_stmt);
         const int columns = sqlite3_column_count(m_stmt);
-        for (int c = 0; c < columns; ++c) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, c));
-            const Field *d = declaredField(declared, name);
-            rows->addColumn(name, d && d->type != FieldType::Unknown ? d->type
-                                                                     : typeOfDecltype(sqlite3_column_decltype(m_stmt, c)));
-        }
+        m_columns.addTo(
+            *rows, declared, columns,
+            [this](int c) {
+                const char *decltype_ = sqlite3_column_decltype(m_stmt, c);
+                return std::pair{std::string_view(sqlite3_column_name(m_stmt, c)),
+                                 decltype_ ? std::string_view(decltype_) : std::string_view()};
+            },
+            [this](int c) { return typeOfDecltype(sqlite3_column_decltype(m_stmt, c)); });
         for (; rc == SQLITE_ROW; rc = sqlite3_step(m_stmt)) {
             for (int c = 0; c < columns; ++c)
                 appendColumn(*rows, c);
@@ -224,6 +226,7 @@ private:
 
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt;
+    ColumnCache m_columns;
 };
 
 class SqliteConnection : public Connection {

@@ -134,8 +134,6 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget *parent)
             }));
 
     connect(m_loteEntrada, &db::Query::afterOpen, this, ui::guarded(this, &TF_ConsultaEtiqueta::Q_LoteEntradaAfterOpen));
-    connect(m_loteEntrada, &db::Query::afterClose, this,
-            ui::guarded(this, [this] { m_ui->B_DetalhesEtiqueta->setEnabled(false); }));
     connect(m_operacoes, &db::Query::afterOpen, this, [this] { m_ui->pnlStatus->setVisible(true); });
 
     connect(u.btnLocalizar, &QAbstractButton::clicked, this, ui::guarded(this, &TF_ConsultaEtiqueta::btnLocalizarClick));
@@ -319,18 +317,18 @@ void TF_ConsultaEtiqueta::localizarEtiqueta()
     }
     const ui::WaitCursor hourglass;
     const int comprimento = int(m_dadosEntrada.size());
-    qint64 quantidade = 0, inicio = 0;
+    bool valida = false;
     {
-        // The reading's settings read together (the label and its history
-        // are abreEtiqueta's); done before any message is on screen.
+        // The reading's settings, the label and its history read together;
+        // the batch ends before any message is on screen.
         const db::Database::ReadBatch leituras(m_loteEntrada->database());
         const auto primeiro = [this](const char *campo) {
             db::Query &q = *m_parametroCodigoBarras;
             return q.isEmpty() ? qint64(0) : qint64(q.asFloat(0, q.fieldIndex(QLatin1String(campo))));
         };
         carregarParametroCodigoBarras(comprimento, QStringLiteral("NUMERO_CAIXA"));
-        quantidade = primeiro("QTD_DIGITOS");
-        inicio = primeiro("POSICAO");
+        qint64 quantidade = primeiro("QTD_DIGITOS");
+        const qint64 inicio = primeiro("POSICAO");
         carregarParametroCodigoBarras(comprimento, QStringLiteral("CODIGO_FABRICA"));
         const qint64 digitosFabrica = primeiro("QTD_DIGITOS");
 
@@ -339,28 +337,42 @@ void TF_ConsultaEtiqueta::localizarEtiqueta()
         imprimeEmpresa.open();
         if (!imprimeEmpresa.isEmpty() && !imprimeEmpresa.isNull(0, 0) && imprimeEmpresa.asFloat(0, 0) == 1.0)
             quantidade += digitosFabrica;
-    }
 
-    // The label number: `quantidade` characters from `inicio` (from 1).
-    const qint64 desde = std::max<qint64>(inicio, 1) - 1;
-    m_numeroCaixa = quantidade > 0 && desde < comprimento ? m_dadosEntrada.mid(desde, quantidade) : QString();
-    // A reading with control characters inside (line noise on the serial
-    // line) is no barcode: nothing of it is looked up.
-    const bool ruido = std::any_of(m_dadosEntrada.cbegin(), m_dadosEntrada.cend(),
-                                   [](QChar c) { return c.unicode() < ' ' || c.unicode() == 0x7f; });
-    if (ruido || quantidade < 0 || m_numeroCaixa.size() < quantidade) {
+        // The label number: `quantidade` characters from `inicio` (from 1).
+        const qint64 desde = std::max<qint64>(inicio, 1) - 1;
+        m_numeroCaixa = quantidade > 0 && desde < comprimento ? m_dadosEntrada.mid(desde, quantidade) : QString();
+        // A reading with control characters inside (line noise on the serial
+        // line) is no barcode: nothing of it is looked up.
+        const bool ruido = std::any_of(m_dadosEntrada.cbegin(), m_dadosEntrada.cend(),
+                                       [](QChar c) { return c.unicode() < ' ' || c.unicode() == 0x7f; });
+        valida = !ruido && quantidade >= 0 && m_numeroCaixa.size() >= quantidade;
+        if (valida)
+            leEtiqueta(m_numeroCaixa);
+    }
+    if (!valida) {
         mensagem(QStringLiteral("Código de barra inválido !"));
         return;
     }
-    buscaEtiqueta(m_numeroCaixa);
+    mostraBusca();
 }
 
 void TF_ConsultaEtiqueta::buscaEtiqueta(const QString &numeroCaixa)
+{
+    leEtiqueta(numeroCaixa);
+    mostraBusca();
+}
+
+void TF_ConsultaEtiqueta::leEtiqueta(const QString &numeroCaixa)
 {
     Ui::TF_ConsultaEtiqueta &u = *m_ui;
     if (u.edtCodBar->text() != numeroCaixa)   // a typed number is already there: no new layout of the field
         u.edtCodBar->setText(numeroCaixa);
     abreEtiqueta(numeroCaixa.trimmed());
+}
+
+void TF_ConsultaEtiqueta::mostraBusca()
+{
+    Ui::TF_ConsultaEtiqueta &u = *m_ui;
     if (m_loteEntrada->isEmpty()) {
         u.edtCodBar->clear();
         // A reading that arrives while the message is on screen adds no second one.
@@ -376,11 +388,18 @@ void TF_ConsultaEtiqueta::buscaEtiqueta(const QString &numeroCaixa)
 void TF_ConsultaEtiqueta::abreEtiqueta(const QString &numeroCaixa)
 {
     const ui::WaitCursor hourglass;
-    // The label and its history read together.
+    // The label and its history read together (inside a reading's batch, in that one).
     const db::Database::ReadBatch leituras(m_loteEntrada->database());
     m_loteEntrada->close();
     m_loteEntrada->param(QStringLiteral("NUMERO_CAIXA")).setAsString(numeroCaixa);
-    m_loteEntrada->open();
+    // "Detalhes" follows the lookup's outcome (Q_LoteEntradaAfterOpen), set
+    // once instead of switched off and on again at every reading.
+    try {
+        m_loteEntrada->open();
+    } catch (...) {
+        m_ui->B_DetalhesEtiqueta->setEnabled(false);
+        throw;
+    }
 }
 
 void TF_ConsultaEtiqueta::Q_LoteEntradaAfterOpen()

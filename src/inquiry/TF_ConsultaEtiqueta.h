@@ -69,6 +69,8 @@ private:
     // The label number into the field and looked up: the OK sound, or the
     // field emptied and "Caixa não localizada !".
     void buscaEtiqueta(const QString &numeroCaixa);
+    void leEtiqueta(const QString &numeroCaixa);   // into the field and looked up
+    void mostraBusca();                            // the outcome: sound, or field emptied and message
     void abreEtiqueta(const QString &numeroCaixa);
     void tocarSomOK();
     void pausarLeitor();

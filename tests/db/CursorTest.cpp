@@ -226,6 +226,45 @@ TEST_P(Cursor, AFailureAfterTheFirstRowsLeavesTheSessionReady)
 
 // The table under an open statement changes shape (and, on PostgreSQL, the
 // host discards the session's statements): the query compiles again.
+// A query reopened fills the storage and field list of its last opening
+// again: each opening still reads its own types, nulls and declarations.
+TEST_P(Cursor, EachOpeningReadsItsOwnValues)
+{
+    Query q(db.get());
+    q.setText(QStringLiteral("SELECT CASE WHEN :k = 1 THEN code ELSE code / 4.0 END AS v, "
+                             "CASE WHEN :k = 1 THEN NULL ELSE name END AS name, code AS v2, name AS \"V\" "
+                             "FROM c ORDER BY code"));
+    const auto openWith = [&](int k) {
+        q.close();
+        q.param(QStringLiteral("k")).setAsInteger(k);
+        q.open();
+    };
+    openWith(1);
+    EXPECT_EQ(q.value(0, 0).toDouble(), 10.0);
+    EXPECT_TRUE(q.isNull(2, 1));
+    EXPECT_EQ(q.fieldIndex(QStringLiteral("v")), 0);   // the first field of a name, whatever its case
+    EXPECT_EQ(q.fieldIndex(QStringLiteral("NAME")), 1);
+    EXPECT_EQ(q.fieldIndex(QStringLiteral("V2")), 2);
+
+    openWith(2);
+    EXPECT_EQ(q.value(1, 0).toDouble(), 5.0);
+    EXPECT_EQ(q.value(2, 0).toDouble(), 7.5);
+    EXPECT_EQ(q.field(0).type, orbex::db::FieldType::Float);
+    EXPECT_EQ(q.value(2, 1).toString(), QStringLiteral("thirty"));
+    EXPECT_EQ(q.value(0, 3).toString(), QStringLiteral("ten"));
+
+    q.declareField(QStringLiteral("V2"), orbex::db::FieldType::Float, QStringLiteral("0.00"));
+    openWith(1);
+    EXPECT_EQ(q.field(2).type, orbex::db::FieldType::Float);
+    EXPECT_EQ(q.field(2).displayFormat, QStringLiteral("0.00"));
+    EXPECT_EQ(q.value(1, 2).toDouble(), 20.0);
+    EXPECT_TRUE(q.isNull(0, 1));
+    EXPECT_EQ(q.value(0, 0).toDouble(), 10.0);
+    q.close();
+    EXPECT_EQ(q.fieldCount(), 0);
+    EXPECT_EQ(q.fieldIndex(QStringLiteral("V2")), -1);
+}
+
 TEST_P(Cursor, OpensAgainAfterTheTableChanged)
 {
     Query q(db.get());
