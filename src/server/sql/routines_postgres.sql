@@ -95,29 +95,23 @@ $$;
 -- digits only, in capitals; ten digits take the layout of
 -- formata_cod_rastreabilidade, anything else gets the company appended.
 -- Empty text gives null.
--- PL/pgSQL so that the cleaned text is computed once into a variable: as a
--- SQL function reading a subquery it could not be inlined and ran as a plan
--- of its own per row (about 27 us a label, a third of a month's search on a
--- plant whose production orders carry their codes); this form costs a few
--- microseconds.
+-- One expression without FROM, so that PostgreSQL inlines it into the label
+-- list (a third of a month's labels carry their order's code): the typed
+-- text is a column there, read again at no cost, while a call per row cost
+-- about 3 us. The usual text, digits and spaces, is cleaned without a
+-- regular expression; the layout of ten digits is one replacement, and an
+-- empty result turns the whole code null.
 CREATE FUNCTION reformata_cod_rastreabilidade(numeric, text) RETURNS varchar
-LANGUAGE plpgsql IMMUTABLE
+LANGUAGE sql IMMUTABLE
 AS $$
-DECLARE
-  c text := upper(regexp_replace(COALESCE($2, ''), '[^A-Za-z0-9]', '', 'g'));
-  emp text := COALESCE(trunc($1)::bigint::text, '');
-BEGIN
-  IF c = '' THEN
-    RETURN NULL;
-  END IF;
-  IF length(emp) < 2 THEN
-    emp := lpad(emp, 2, '0');
-  END IF;
-  IF c ~ '^[0-9]{10}$' THEN
-    RETURN substr(c, 1, 4) || '-' || substr(c, 5, 6) || '-' || emp;
-  END IF;
-  RETURN c || '-' || emp;
-END
+SELECT (CASE WHEN translate(COALESCE($2, ''), '0123456789 ', '') = ''
+             THEN NULLIF(CASE WHEN length(replace($2, ' ', '')) = 10
+                              THEN substr(replace($2, ' ', ''), 1, 4) || '-' || substr(replace($2, ' ', ''), 5, 6)
+                              ELSE replace($2, ' ', '') END, '')
+             ELSE NULLIF(regexp_replace(upper(regexp_replace($2, '[^A-Za-z0-9]', '', 'g')),
+                                        '^([0-9]{4})([0-9]{6})$', '\1-\2'), '')
+        END
+        || '-' || lpad(COALESCE(trunc($1)::bigint::text, ''), GREATEST(2, length(COALESCE(trunc($1)::bigint::text, ''))), '0'))::varchar
 $$;
 
 -- Farm and town of a slaughter lot: 'Fazenda Santa Helena - Naviraí/MS'.
