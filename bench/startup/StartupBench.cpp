@@ -36,6 +36,9 @@ int bareWindow(char **argv, const QString &png)
     host::WindowCapture capture(png);
     capture.arm();
     QDialog dialog;
+    // The capture takes the module's window by its name; any other window
+    // it closes as a failure.
+    dialog.setObjectName(QStringLiteral("F_BloqueioProducao"));
     dialog.resize(1180, 700);
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);   // as the quality window opens
     dialog.exec();
