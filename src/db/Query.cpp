@@ -7,7 +7,9 @@
 #include "ResultSet.h"
 #include "SqlText.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace orbex::db {
 
@@ -281,13 +283,34 @@ void Query::close()
         return;
     emit beforeClose();
     m_open = false;
-    if (m_rows && m_rows->recycle())
-        m_spareRows = std::move(m_rows);
-    m_rows.reset();
+    keepForReopening();
     m_fields.clear();
     m_current = -1;
     m_bof = m_eof = true;
     emit afterClose();
+}
+
+// The rows' storage is kept, emptied, for the next opening: windows reopen
+// their small statements at every reading, and a search closes its list and
+// opens it again at once. A large set is given back when control returns to
+// the event loop, so a list closed for good does not keep its megabytes.
+void Query::keepForReopening()
+{
+    if (!m_rows)
+        return;
+    constexpr size_t keptWhileIdle = 64 * 1024;
+    const bool large = m_rows->storageBytes() > keptWhileIdle;
+    if (large && !QCoreApplication::instance()) {   // no event loop to give it back
+        m_rows.reset();
+        return;
+    }
+    m_rows->recycle();
+    m_spareRows = std::move(m_rows);
+    if (large)
+        QTimer::singleShot(0, this, [this] {
+            if (m_spareRows && m_spareRows->storageBytes() > keptWhileIdle)
+                m_spareRows.reset();
+        });
 }
 
 void Query::detachFromConnection()

@@ -169,6 +169,7 @@ private:
     bool sameValue(int row, int column, const QVariant &value) const;
     void arrange(ResultSet &rows) const;
     void takeFields(const ResultSet &rows);
+    void keepForReopening();
 
     QString m_databaseName;
     Database *m_database = nullptr;
@@ -185,7 +186,7 @@ private:
         QHash<QString, int> byUpperName;         // first field of each name
     } m_layout;
     std::unique_ptr<ResultSet> m_rows;
-    std::unique_ptr<ResultSet> m_spareRows;   // the last small set, emptied, for the next opening
+    std::unique_ptr<ResultSet> m_spareRows;   // the last set, emptied, for the next opening
     std::unique_ptr<PreparedStatement> m_prepared;   // compiled from m_compiledText
     QString m_parsedText;                            // the text m_params were derived from
     QString m_compiledText;

@@ -82,9 +82,6 @@ void trim(PodBuffer<T> &v)
         v.shrinkToFit();
 }
 
-// The storage a closed query keeps for its next opening at most.
-constexpr size_t kRecycleUpTo = 64 * 1024;
-
 } // namespace
 
 qint64 ResultSet::dateTimeSeconds(const QDate &date, const QTime &time)
@@ -303,14 +300,17 @@ void ResultSet::finish()
     }
 }
 
-bool ResultSet::recycle()
+size_t ResultSet::storageBytes() const
 {
     size_t bytes = 0;
     for (const Column &c : m_columns)
         bytes += c.ints.capacityBytes() + c.reals.capacityBytes() + c.text.capacityBytes() + c.offsets.capacityBytes()
                  + c.nulls.capacity() * sizeof(uint64_t);
-    if (bytes > kRecycleUpTo)
-        return false;
+    return bytes;
+}
+
+void ResultSet::recycle()
+{
     for (Column &c : m_columns) {
         c.type = FieldType::Unknown;
         c.storage = Storage::None;
@@ -329,7 +329,6 @@ bool ResultSet::recycle()
     m_columns.reserve(m_spare.size());
     m_order.clear();
     m_rows = 0;
-    return true;
 }
 
 bool ResultSet::nullAt(const Column &c, int row)

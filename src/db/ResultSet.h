@@ -61,11 +61,11 @@ public:
     // Packs integers to their narrowest width and trims spare capacity; a
     // column that saw only nulls becomes a String.
     void finish();
-    // Empties the set for the next filling of the same statement, keeping
-    // its columns' storage, when that storage is small: a window's reopened
-    // one-row statements then fill without allocating. False (nothing
-    // changed) for a set too big to keep after its query closes.
-    bool recycle();
+    // Empties the set for the next filling, keeping its columns' storage:
+    // a reopening then fills without allocating (and a large list without
+    // faulting its pages in again).
+    void recycle();
+    size_t storageBytes() const;   // the columns' blocks, spare room included
 
     // --- reading
     int rowCount() const { return m_rows; }

@@ -2,6 +2,8 @@
 
 #include "DbFixture.h"
 
+#include <QCoreApplication>
+
 using orbex::db::DatabaseError;
 using orbex::db::Query;
 
@@ -263,6 +265,30 @@ TEST_P(Cursor, EachOpeningReadsItsOwnValues)
     q.close();
     EXPECT_EQ(q.fieldCount(), 0);
     EXPECT_EQ(q.fieldIndex(QStringLiteral("V2")), -1);
+}
+
+// A large list closed and opened again at once fills its kept storage; one
+// closed while the event loop runs gives it back. Each opening reads its own rows.
+TEST_P(Cursor, ALargeListReopenedReadsItsOwnRows)
+{
+    Query q(db.get());
+    q.setText(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :count) "
+                             "SELECT i, CASE WHEN i % 3 = 0 THEN NULL ELSE 'row ' || i END AS t FROM n"));
+    const auto openWith = [&](int count) {
+        q.close();
+        q.param(QStringLiteral("count")).setAsInteger(count);
+        q.open();
+        ASSERT_EQ(q.rowCount(), count);
+        EXPECT_EQ(q.value(count - 1, 0).toLongLong(), count);
+        EXPECT_EQ(q.isNull(count - 1, 1), count % 3 == 0);
+        EXPECT_EQ(q.value(count - 2, 1).toString(), count % 3 == 1 ? QString() : QStringLiteral("row %1").arg(count - 1));
+    };
+    openWith(20000);
+    openWith(10);
+    openWith(40000);
+    q.close();
+    QCoreApplication::processEvents();
+    openWith(20000);
 }
 
 TEST_P(Cursor, OpensAgainAfterTheTableChanged)
