@@ -345,5 +345,10 @@ int main(int argc, char **argv)
                                          {"release one block of 10,000 labels through the dialog's procedure vs "
                                           "set-based lower bound",
                                           "release 10000/module", "release 10000/set-based lower bound", 3.0},
-                                     });
+                                     },
+                                     // The lists first: the release reads and rewrites the very boxes the
+                                     // company's list shows, and interleaved with it left them in the
+                                     // server's cache for the plant's list only (the 10x plant's list then
+                                     // measured 1.41x to 1.50x the plant's; 0.97x on its own).
+                                     {"open blocks", "release"});
 }

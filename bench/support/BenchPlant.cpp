@@ -196,7 +196,7 @@ void resetPeakResident()
 }
 
 int runPlantBenchmarks(int argc, char **argv, const std::function<void()> &registerAll,
-                       const std::vector<Ratio> &ratios)
+                       const std::vector<Ratio> &ratios, const std::vector<std::string> &phases)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -264,13 +264,19 @@ int runPlantBenchmarks(int argc, char **argv, const std::function<void()> &regis
     g_historyPlant = history.get();
     g_sqlitePlant = g_plant.engine == db::Engine::SQLite ? database.get() : sqlite.get();
 
+    const bool filtered = hasFlag(args, "--benchmark_filter");
     int benchArgc = int(args.size());
     benchmark::Initialize(&benchArgc, args.data());
     if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data()))
         return 1;
     registerAll();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (phases.empty() || filtered) {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        for (const std::string &phase : phases)
+            benchmark::RunSpecifiedBenchmarks(&reporter, phase);
+    }
     reporter.print(ratios);
     benchmark::Shutdown();
     // Windows and queries of the cases go before the connection and the application.

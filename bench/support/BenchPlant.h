@@ -74,8 +74,11 @@ void atTeardown(std::function<void()> fn);
 // Repetitions default to 5 with random interleaving, so that a case and its
 // baseline are measured side by side in one run and the report shows median
 // and spread.
+// `phases`, when given, are filters run one after the other (each phase's
+// cases interleaved among themselves): cases that write on the plant run
+// after the ones that only read it, unless the command line names a filter.
 int runPlantBenchmarks(int argc, char **argv, const std::function<void()> &registerAll,
-                       const std::vector<Ratio> &ratios);
+                       const std::vector<Ratio> &ratios, const std::vector<std::string> &phases = {});
 
 // True when this run measures the SQLite plant.
 bool sqlite();
