@@ -107,15 +107,9 @@ QDateTime ResultSet::dateTimeFromSeconds(qint64 seconds)
 
 int ResultSet::addColumn(const QString &name, FieldType type)
 {
-    if (m_columns.size() < m_spare.size()) {
-        Column &c = m_spare[m_columns.size()];
-        c.name = name;
-        m_columns.push_back(std::move(c));
-    } else {
-        Column c;
-        c.name = name;
-        m_columns.push_back(std::move(c));
-    }
+    Column c = m_columns.size() < m_spare.size() ? std::move(m_spare[m_columns.size()]) : Column();
+    c.name = name;
+    m_columns.push_back(std::move(c));
     const int index = int(m_columns.size()) - 1;
     if (type != FieldType::Unknown)
         setType(index, type);
