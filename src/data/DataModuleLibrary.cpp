@@ -95,7 +95,7 @@ void TDataModule_Library::SetEmpresa(double codigoEmpresa)
 {
     db::Query query(m_database.get());
     query.setText(QStringLiteral("SELECT set_empresa(:empresa)"));
-    query.param(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
+    query.param(QStringLiteral("empresa")).setAsNumber(codigoEmpresa);
     query.open();
 }
 

@@ -320,7 +320,7 @@ QString NomeEmpresa(double codigoEmpresa)
         return QStringLiteral("<Todas>");
     db::Query query(kDatabase);
     query.setText(QStringLiteral("SELECT RAZAO_SOCIAL NOME FROM EMPRESA WHERE Codigo_Empresa=:empresa"));
-    query.param(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
+    query.param(QStringLiteral("empresa")).setAsNumber(codigoEmpresa);
     query.open();
     if (query.isEmpty())
         return {};

@@ -1,5 +1,7 @@
 #include "Param.h"
 
+#include <cmath>
+
 namespace orbex::db {
 
 void Param::setAsInteger(qint64 v)
@@ -12,6 +14,16 @@ void Param::setAsFloat(double v)
 {
     m_type = FieldType::Float;
     m_value = QVariant::fromValue(v);
+}
+
+void Param::setAsNumber(double v)
+{
+    // Whole values inside the range a double holds exactly.
+    constexpr double exact = 9007199254740992.0;   // 2^53
+    if (std::trunc(v) == v && std::fabs(v) <= exact)
+        setAsInteger(qint64(v));
+    else
+        setAsFloat(v);
 }
 
 void Param::setAsString(const QString &v)

@@ -18,6 +18,11 @@ public:
 
     void setAsInteger(qint64 v);
     void setAsFloat(double v);
+    // A number typed in a code field or read from a key: a whole value binds
+    // as an integer, so that a key or code column compares with it through
+    // its index (on PostgreSQL an integer column compared with a numeric
+    // value is converted for each row); a fraction stays a floating number.
+    void setAsNumber(double v);
     void setAsString(const QString &v);
     // A text the writers store as the product's server did: an empty one
     // (or a null QString) is a NULL of type String, anything else the text.

@@ -27,7 +27,7 @@ void writeSessionRows(const HostSession &session, const HostOptions &options)
     if (options.company) {
         db::Query setCompany(&database);
         setCompany.setText(QStringLiteral("SELECT set_empresa(:empresa)"));
-        setCompany.param(QStringLiteral("empresa")).setAsFloat(*options.company);
+        setCompany.param(QStringLiteral("empresa")).setAsNumber(*options.company);
         setCompany.open();
     }
     database.release();

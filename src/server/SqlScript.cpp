@@ -79,10 +79,10 @@ QStringList translateSchema(const QString &script, db::Engine engine)
                        : QStringLiteral("INSERT INTO ORBEX_SEQUENCE (NAME, LAST_VALUE) VALUES ('%1', 0)").arg(name));
             continue;
         }
-        s.replace(QLatin1String("{PK}"), pg ? QLatin1String("numeric(18,0) NOT NULL PRIMARY KEY")
+        s.replace(QLatin1String("{PK}"), pg ? QLatin1String("bigint NOT NULL PRIMARY KEY")
                                             : QLatin1String("INTEGER PRIMARY KEY"));
-        s.replace(QLatin1String("{ID}"), pg ? QLatin1String("numeric(18,0)") : QLatin1String("INTEGER"));
-        s.replace(QLatin1String("{FLAG}"), pg ? QLatin1String("numeric(1,0)") : QLatin1String("INTEGER"));
+        s.replace(QLatin1String("{ID}"), pg ? QLatin1String("bigint") : QLatin1String("INTEGER"));
+        s.replace(QLatin1String("{FLAG}"), pg ? QLatin1String("smallint") : QLatin1String("INTEGER"));
         s.replace(QLatin1String("{DATE}"), pg ? QLatin1String("timestamp(0)") : QLatin1String("TIMESTAMP"));
         s.replace(num, pg ? QStringLiteral("numeric(\\1,\\2)") : QStringLiteral("REAL"));
         if (s.contains(u'{'))

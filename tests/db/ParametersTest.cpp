@@ -32,6 +32,26 @@ TEST_P(Parameters, NewTextKeepsTheValuesOfSurvivingNames)
     EXPECT_EQ(q.param(QStringLiteral("b")).value().toString(), QStringLiteral("kept"));
 }
 
+// A number typed in a code field: whole values travel as integers (the key
+// columns' indexes serve them), anything else as the number it is.
+TEST_P(Parameters, ATypedNumberBindsAWholeValueAsAnInteger)
+{
+    const struct {
+        double value;
+        FieldType type;
+    } cases[] = {{101, FieldType::Integer},  {-3, FieldType::Integer}, {0, FieldType::Integer},
+                 {2.5, FieldType::Float},    {-0.25, FieldType::Float}, {1e17, FieldType::Float}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        Query q(db.get());
+        q.setText(QStringLiteral("SELECT :N AS N"));
+        q.param(QStringLiteral("N")).setAsNumber(c.value);
+        EXPECT_EQ(q.param(QStringLiteral("N")).type(), c.type);
+        q.open();
+        EXPECT_DOUBLE_EQ(q.value(QStringLiteral("N")).toDouble(), c.value);
+    }
+}
+
 // A search switches its filter blocks off and on: each text runs as itself,
 // and the text compiled before comes back with its values.
 TEST_P(Parameters, TextsSwitchedBackAndForthRunAsWritten)

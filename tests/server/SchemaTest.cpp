@@ -122,7 +122,7 @@ void expectIndexes(db::Database &database)
                 else if (p.name().startsWith(QLatin1String("DATA_")))
                     param.setAsDate(QDate(2025, 11, p.name().endsWith(QLatin1String("INI")) ? 20 : 22));
                 else
-                    param.setAsFloat(101);
+                    param.setAsNumber(101);   // as the windows bind a typed code
             }
         });
         const QString upper = plan.toUpper();

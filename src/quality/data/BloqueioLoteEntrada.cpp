@@ -232,7 +232,7 @@ private:
         inteiro("REANALISE", m_valores.reanalise ? 1 : 0);
         inteiro("RESTRITA", m_valores.restrita ? 1 : 0);
         if (db::Param *p = q.findParam(QStringLiteral("CODIGO_EMPRESA")))
-            p->setAsFloat(m_valores.codigoEmpresa);
+            p->setAsNumber(m_valores.codigoEmpresa);
         texto("NUMERO_DOCUMENTO", m_valores.numeroDocumento);
         texto("OBSERVACAO_PARECER", m_valores.observacaoParecer);
         texto("PARECER_DESBLOQUEIO", m_valores.observacaoParecer);

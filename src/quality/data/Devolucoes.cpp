@@ -21,10 +21,10 @@ void loadReturnsQuery(db::Query &query)
 void AplicaFiltrosDevolucoes(db::Query &query, const FiltrosDevolucoes &filtros)
 {
     AplicaPeriodoBloqueio(query, filtros.dataBloqueio);
-    query.param(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(filtros.empresa);
-    query.param(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).setAsFloat(filtros.boletim);
-    query.param(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(filtros.pedido);
-    query.param(QStringLiteral("OPERACAO")).setAsFloat(filtros.operacao);
+    query.param(QStringLiteral("CODIGO_EMPRESA")).setAsNumber(filtros.empresa);
+    query.param(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).setAsNumber(filtros.boletim);
+    query.param(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsNumber(filtros.pedido);
+    query.param(QStringLiteral("OPERACAO")).setAsNumber(filtros.operacao);
     query.param(QStringLiteral("NUMERO_DOCUMENTO")).setAsString(filtros.numeroDocumento);
     query.param(QStringLiteral("SITUACAO")).setAsInteger(static_cast<int>(filtros.situacao));
 }

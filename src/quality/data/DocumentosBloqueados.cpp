@@ -37,10 +37,10 @@ void AplicaPeriodoBloqueio(db::Query &query, const std::optional<DateRange> &dat
 void AplicaFiltrosDocumentos(db::Query &query, const FiltrosDocumentos &filtros)
 {
     AplicaPeriodoBloqueio(query, filtros.dataBloqueio);
-    query.param(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(filtros.empresa);
-    query.param(QStringLiteral("CODIGO_SETOR")).setAsFloat(filtros.setor);
-    query.param(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")).setAsFloat(filtros.motivo);
-    query.param(QStringLiteral("OPERACAO")).setAsFloat(filtros.operacao);
+    query.param(QStringLiteral("CODIGO_EMPRESA")).setAsNumber(filtros.empresa);
+    query.param(QStringLiteral("CODIGO_SETOR")).setAsNumber(filtros.setor);
+    query.param(QStringLiteral("CODIGO_MOTIVO_BLOQUEIO")).setAsNumber(filtros.motivo);
+    query.param(QStringLiteral("OPERACAO")).setAsNumber(filtros.operacao);
     query.param(QStringLiteral("NUMERO_DOCUMENTO")).setAsString(filtros.numeroDocumento);
     query.param(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO")).setAsInteger(filtros.ativaBloqueioDevolucao);
 }

@@ -33,7 +33,7 @@ public:
         if (value <= 0)
             return;
         on(block);
-        m_query.param(param).setAsFloat(value);
+        m_query.param(param).setAsNumber(value);
     }
     void text(const QString &block, const QString &param, const QString &value, bool set)
     {
@@ -154,7 +154,7 @@ bool AplicaFiltrosEtiquetas(db::Query &query, const LabelFilters &f)
 
 void bindLabelSearchState(db::Query &query, int situacao, int selecionar, int ativaBloqueioDevolucao)
 {
-    query.param(QStringLiteral("BLOQUEADO")).setAsFloat(situacao);
+    query.param(QStringLiteral("BLOQUEADO")).setAsInteger(situacao);
     query.param(QStringLiteral("selecionar")).setAsInteger(selecionar);
     query.param(QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO")).setAsInteger(ativaBloqueioDevolucao);
 }
@@ -191,7 +191,7 @@ int AtivaBloqueioDevolucao(double codigoEmpresa)
 {
     db::Query query;
     query.setText(sqlResource(QStringLiteral(":/quality/Q_AtivaBloqueioDevolucao.sql")));
-    query.param(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigoEmpresa);
+    query.param(QStringLiteral("CODIGO_EMPRESA")).setAsNumber(codigoEmpresa);
     query.open();
     return query.isEmpty() ? 0 : int(query.asFloat(0, 0));
 }

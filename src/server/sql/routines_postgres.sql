@@ -80,15 +80,15 @@ $$;
 -- A missing SIF reads 0000, a missing company 00, a missing date gives null.
 -- One expression without FROM, and STABLE as to_char is, so that PostgreSQL
 -- inlines it into the statement that calls it: as a function called per row
--- it was a third of a month's label search.
-CREATE FUNCTION formata_cod_rastreabilidade(numeric, text, timestamp) RETURNS varchar
+-- it was a third of a month's label search. The company is a key (bigint),
+-- written without a numeric conversion; each part pads only when short, and
+-- a missing date makes the whole text null through to_char.
+CREATE FUNCTION formata_cod_rastreabilidade(bigint, text, timestamp) RETURNS varchar
 LANGUAGE sql STABLE
 AS $$
-SELECT CASE WHEN $3 IS NULL THEN NULL ELSE
-       lpad(COALESCE(btrim($2), ''), GREATEST(4, length(COALESCE(btrim($2), ''))), '0')
-       || '-' || to_char($3, 'YYMMDD') || '-'
-       || lpad(COALESCE(trunc($1)::bigint::text, ''), GREATEST(2, length(COALESCE(trunc($1)::bigint::text, ''))), '0')
-       END::varchar
+SELECT (CASE WHEN length(btrim($2)) >= 4 THEN btrim($2) ELSE lpad(COALESCE(btrim($2), ''), 4, '0') END
+        || to_char($3, '"-"YYMMDD"-"')
+        || CASE WHEN $1 BETWEEN 0 AND 9 THEN '0' || $1::text ELSE COALESCE($1::text, '00') END)::varchar
 $$;
 
 -- Traceability code typed on a production order, normalised: letters and
@@ -101,7 +101,7 @@ $$;
 -- about 3 us. The usual text, digits and spaces, is cleaned without a
 -- regular expression; the layout of ten digits is one replacement, and an
 -- empty result turns the whole code null.
-CREATE FUNCTION reformata_cod_rastreabilidade(numeric, text) RETURNS varchar
+CREATE FUNCTION reformata_cod_rastreabilidade(bigint, text) RETURNS varchar
 LANGUAGE sql IMMUTABLE
 AS $$
 SELECT (CASE WHEN translate(COALESCE($2, ''), '0123456789 ', '') = ''
@@ -111,17 +111,18 @@ SELECT (CASE WHEN translate(COALESCE($2, ''), '0123456789 ', '') = ''
              ELSE NULLIF(regexp_replace(upper(regexp_replace($2, '[^A-Za-z0-9]', '', 'g')),
                                         '^([0-9]{4})([0-9]{6})$', '\1-\2'), '')
         END
-        || '-' || lpad(COALESCE(trunc($1)::bigint::text, ''), GREATEST(2, length(COALESCE(trunc($1)::bigint::text, ''))), '0'))::varchar
+        || '-' || CASE WHEN $1 BETWEEN 0 AND 9 THEN '0' || $1::text ELSE COALESCE($1::text, '00') END)::varchar
 $$;
 
 -- Farm and town of a slaughter lot: 'Fazenda Santa Helena - Naviraí/MS'.
+-- The lot's key is compared as an integer, so that its index serves it.
 CREATE FUNCTION propriedade_rural_lote_cidade(numeric) RETURNS varchar
 LANGUAGE sql STABLE
 AS $$
 SELECT (pr.nome || ' - ' || COALESCE(pr.cidade, '') || '/' || COALESCE(pr.uf, ''))::varchar
   FROM lote_abate la
   JOIN propriedade_rural pr ON pr.id_propriedade_rural = la.id_propriedade_rural
- WHERE la.id_lote_abate = $1
+ WHERE la.id_lote_abate = CAST($1 AS bigint) AND $1 = trunc($1)
 $$;
 
 -- The online accounting: a stock move it cannot post stops the statement

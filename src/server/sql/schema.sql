@@ -3,11 +3,15 @@
 -- object lives in one schema under its own name. Identifiers are unquoted, so
 -- PostgreSQL folds them to lower case and SQLite ignores their case.
 --
--- Column types are written as macros that Schema.cpp translates per engine:
---   {PK}        key column      PostgreSQL numeric(18,0) primary key, SQLite INTEGER PRIMARY KEY
---   {ID}        identifier/code numeric(18,0)                          INTEGER
---   {FLAG}      0/1 flag        numeric(1,0)                           INTEGER
+-- Column types are written as macros that SqlScript.cpp translates per engine:
+--   {PK}        key column      PostgreSQL bigint primary key,         SQLite INTEGER PRIMARY KEY
+--   {ID}        identifier/code bigint                                 INTEGER
+--   {FLAG}      0/1 flag        smallint                               INTEGER
 --   {NUM(p,s)}  quantity/weight numeric(p,s)                           REAL
+-- Keys and flags are integers on PostgreSQL too: a month's list joins some
+-- seventeen tables by key, and numeric keys cost a fifth of its server time
+-- in hashing and comparing. A key compared with a numeric value loses its
+-- index, so the module binds whole numbers as integers (Param::setAsNumber).
 --   {DATE}      date and time   timestamp(0)                           TIMESTAMP (text 'YYYY-MM-DD HH:MM:SS')
 --   VARCHAR(n)  text            varchar(n)                             VARCHAR(n) (TEXT affinity)
 -- {SEQUENCE NAME} makes a sequence (a row of ORBEX_SEQUENCE on SQLite), read
@@ -623,7 +627,9 @@ SELECT LE.ID_LOTE_ENTRADA,
          WHEN COALESCE(LE.BLOQUEADO, 0) <> 1 AND LE.EXPEDIDO = 0 AND LE.CANCELADO = 0
               AND LE.ID_ITEM_LOTE_DEVOLUCAO IS NOT NULL
            THEN 'Devolvida'
-         WHEN COALESCE(LE.BLOQUEADO, 0) <> 1 AND LE.CANCELADO = 1 AND PD.ID_PESAGEM_DESOSSA IS NOT NULL
+         WHEN COALESCE(LE.BLOQUEADO, 0) <> 1 AND LE.CANCELADO = 1
+              AND (SELECT PD.ID_PESAGEM_DESOSSA FROM PESAGEM_DESOSSA PD
+                    WHERE PD.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA) IS NOT NULL
            THEN 'Consumida Produção'
          WHEN COALESCE(LE.BLOQUEADO, 0) <> 1 AND LE.CANCELADO = 1
            THEN 'Cancelada'
@@ -668,7 +674,12 @@ SELECT LE.ID_LOTE_ENTRADA,
        H.OBSERVACAO_PARECER,
        IP.ID_RECEPCAO_PRODUTO,
        LD.ID_BOLETIM_OCORRENCIA_DEV,
-       PD.ID_PESAGEM_DESOSSA,
+       -- A label has at most one boneless weighing (PESAGEM_DESOSSA_LOTE_ENTRADA is
+       -- unique); it is looked up for a listed label where it is read (the state
+       -- of a cancelled label, a statement listing or filtering the column), not
+       -- joined: a join hashed every weighing of the plant at each search.
+       (SELECT PD.ID_PESAGEM_DESOSSA FROM PESAGEM_DESOSSA PD
+         WHERE PD.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA) AS ID_PESAGEM_DESOSSA,
        IR.DOCUMENTO AS DOCUMENTO_ORIGEM,
        IR.LOTE AS LOTE_ORIGEM,
        IR.SIF AS SIF_ORIGEM
@@ -694,7 +705,6 @@ SELECT LE.ID_LOTE_ENTRADA,
   LEFT JOIN ITEM_RECEPCAO_PRODUTO IP ON IP.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO
   LEFT JOIN ITEM_LOTE_DEVOLUCAO ID ON ID.ID_ITEM_LOTE_DEVOLUCAO = LE.ID_ITEM_LOTE_DEVOLUCAO
   LEFT JOIN LOTE_DEVOLUCAO LD ON LD.ID_LOTE_DEVOLUCAO = ID.ID_LOTE_DEVOLUCAO
-  LEFT JOIN PESAGEM_DESOSSA PD ON PD.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA
   LEFT JOIN RECEPCAO_ITEM_RASTREADO IR ON IR.ID_RECEPCAO_ITEM_RASTREADO = LE.ID_RASTREIO_ORIGEM;
 
 -- -------------------------------------------------------- barcode layouts

@@ -267,7 +267,7 @@ SELECT 3 * C.ID_LOTE_ENTRADA + K.N, C.ID_LOTE_ENTRADA,
 -- Sundays), so that the user guide can name them. One box per kind, the
 -- first by identifier that no earlier kind took; never a box that shares
 -- its number with another (the label search's tests look for one).
-CREATE TABLE CAIXA_NUMERADA (N INTEGER NOT NULL, ID_LOTE_ENTRADA NUMERIC(18,0) NOT NULL, ESTORNADA INTEGER NOT NULL);
+CREATE TABLE CAIXA_NUMERADA (N INTEGER NOT NULL, ID_LOTE_ENTRADA BIGINT NOT NULL, ESTORNADA INTEGER NOT NULL);
 -- PICKS 0 to 4: requisitioned, cancelled by an inventory, downgraded, transformed, in both tables.
 INSERT INTO CAIXA_NUMERADA (N, ID_LOTE_ENTRADA, ESTORNADA)
 SELECT 6 + C.K, C.ID_LOTE_ENTRADA, 0

@@ -55,7 +55,7 @@ const CompositionCase kCases[] = {
      },
      {}, false},
     {"company and warehouse", [](LabelFilters &f) { f.empresa = 1; f.almoxarifado = 10; },
-     {{"CODIGO_EMPRESA", FieldType::Float}, {"CODIGO_ALMOXARIFADO", FieldType::Float}}, true},
+     {{"CODIGO_EMPRESA", FieldType::Integer}, {"CODIGO_ALMOXARIFADO", FieldType::Integer}}, true},
     {"empty label number still filters", [](LabelFilters &f) { f.etiqueta = QString(); },
      {{"NUMERO_CAIXA", FieldType::String}}, true},
     {"blanks are not a text filter",
@@ -85,19 +85,19 @@ const CompositionCase kCases[] = {
          f.rastreabilidade = f.sif = f.documentoOrigem = f.loteOrigem = f.sifOrigemText = QStringLiteral("1");
          f.recepcao = f.bo = f.ordemRecebimento = f.rastreioOrigem = f.sifOrigem = 1;
      },
-     {{"CODIGO_EMPRESA", FieldType::Float},           {"CODIGO_ALMOXARIFADO", FieldType::Float},
-      {"ID_LINHA_PRODUCAO", FieldType::Float},        {"DATA_BLOQUEIO_INI", FieldType::Date},
+     {{"CODIGO_EMPRESA", FieldType::Integer},           {"CODIGO_ALMOXARIFADO", FieldType::Integer},
+      {"ID_LINHA_PRODUCAO", FieldType::Integer},        {"DATA_BLOQUEIO_INI", FieldType::Date},
       {"DATA_BLOQUEIO_FIM", FieldType::Date},         {"DATA_PRODUCAO_INI", FieldType::Date},
       {"DATA_PRODUCAO_FIM", FieldType::Date},         {"DATA_EMBALAGEM_INI", FieldType::DateTime},
       {"DATA_EMBALAGEM_FIM", FieldType::DateTime},    {"DATA_ABATE_INI", FieldType::Date},
-      {"DATA_ABATE_FIM", FieldType::Date},            {"ID_CAMARA", FieldType::Float},
-      {"ID_ENDERECO_ALMOXARIFADO", FieldType::Float}, {"ID_PALLET", FieldType::Float},
-      {"ID_TABELA_PCP", FieldType::Float},            {"ID_ORDEM_VENDA", FieldType::Float},
-      {"ID_DESTINO_ABATE", FieldType::Float},         {"CODIGO_PRODUTO", FieldType::Float},
+      {"DATA_ABATE_FIM", FieldType::Date},            {"ID_CAMARA", FieldType::Integer},
+      {"ID_ENDERECO_ALMOXARIFADO", FieldType::Integer}, {"ID_PALLET", FieldType::Integer},
+      {"ID_TABELA_PCP", FieldType::Integer},            {"ID_ORDEM_VENDA", FieldType::Integer},
+      {"ID_DESTINO_ABATE", FieldType::Integer},         {"CODIGO_PRODUTO", FieldType::Integer},
       {"NUMERO_CAIXA", FieldType::String},            {"RASTREABILIDADE", FieldType::String},
-      {"SIF", FieldType::String},                     {"ID_RECEPCAO_PRODUTO", FieldType::Float},
-      {"ID_BOLETIM_OCORRENCIA_DEV", FieldType::Float}, {"ID_RECEPCAO_ORIGEM", FieldType::Float},
-      {"ID_RASTREIO_ORIGEM", FieldType::Float},       {"DOCUMENTO_ORIGEM", FieldType::String},
+      {"SIF", FieldType::String},                     {"ID_RECEPCAO_PRODUTO", FieldType::Integer},
+      {"ID_BOLETIM_OCORRENCIA_DEV", FieldType::Integer}, {"ID_RECEPCAO_ORIGEM", FieldType::Integer},
+      {"ID_RASTREIO_ORIGEM", FieldType::Integer},       {"DOCUMENTO_ORIGEM", FieldType::String},
       {"LOTE_ORIGEM", FieldType::String},             {"SIF_ORIGEM", FieldType::String}},
      true},
 };
@@ -123,7 +123,7 @@ TEST(LabelComposition, OnlyTheBlocksSetLeaveParametersAllTyped)
         std::map<QString, FieldType> expected = c.params;
         expected[QStringLiteral("selecionar")] = FieldType::Integer;
         expected[QStringLiteral("ATIVA_BLOQUEIO_DEVOLUCAO")] = FieldType::Integer;
-        expected[QStringLiteral("BLOQUEADO")] = FieldType::Float;
+        expected[QStringLiteral("BLOQUEADO")] = FieldType::Integer;
         EXPECT_EQ(paramsOf(query), expected);
     }
 }
