@@ -8,12 +8,12 @@
 --   {ID}        identifier/code bigint                                 INTEGER
 --   {FLAG}      0/1 flag        smallint                               INTEGER
 --   {NUM(p,s)}  quantity/weight numeric(p,s)                           REAL
+--   {DATE}      date and time   timestamp(0)                           TIMESTAMP (text 'YYYY-MM-DD HH:MM:SS')
+--   VARCHAR(n)  text            varchar(n)                             VARCHAR(n) (TEXT affinity)
 -- Keys and flags are integers on PostgreSQL too: a month's list joins some
 -- seventeen tables by key, and numeric keys cost a fifth of its server time
 -- in hashing and comparing. A key compared with a numeric value loses its
 -- index, so the module binds whole numbers as integers (Param::setAsNumber).
---   {DATE}      date and time   timestamp(0)                           TIMESTAMP (text 'YYYY-MM-DD HH:MM:SS')
---   VARCHAR(n)  text            varchar(n)                             VARCHAR(n) (TEXT affinity)
 -- {SEQUENCE NAME} makes a sequence (a row of ORBEX_SEQUENCE on SQLite), read
 -- with next_id('NAME'). A statement starting with {SQLITE} or {POSTGRES} runs
 -- on that engine only; a line of a statement starting so is that engine's
