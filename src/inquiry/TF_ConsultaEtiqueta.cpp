@@ -303,7 +303,7 @@ void TF_ConsultaEtiqueta::btnLocalizarClick()
 void TF_ConsultaEtiqueta::carregarParametroCodigoBarras(int comprimento, const QString &campo)
 {
     m_parametroCodigoBarras->close();
-    m_parametroCodigoBarras->param(QStringLiteral("CAMPO_CHAVE")).setAsNumber(comprimento);
+    m_parametroCodigoBarras->param(QStringLiteral("CAMPO_CHAVE")).setAsInteger(comprimento);
     m_parametroCodigoBarras->param(QStringLiteral("COLUNA_RELACIONADA")).setAsString(campo);
     m_parametroCodigoBarras->open();
 }

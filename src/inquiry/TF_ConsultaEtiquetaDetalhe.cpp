@@ -40,7 +40,7 @@ void TF_ConsultaEtiquetaDetalhe::exibirDetalhes(double idLoteEntrada, const QDat
     {
         const ui::WaitCursor hourglass;
         m_query->close();
-        m_query->param(QStringLiteral("ID_LOTE_ENTRADA")).setAsNumber(std::round(idLoteEntrada));
+        m_query->param(QStringLiteral("ID_LOTE_ENTRADA")).setAsInteger(std::llround(idLoteEntrada));
         m_query->param(QStringLiteral("DATA_ABATE")).setAsDateTime(QDateTime(dataAbate.date(), QTime(0, 0)));
         m_query->open();
     }

@@ -37,7 +37,7 @@ void TF_ConsultaEtiquetaEnderecamento::abre(double idLoteEntrada)
 {
     const ui::WaitCursor hourglass;
     m_query->close();
-    m_query->param(QStringLiteral("ID_LOTE_ENTRADA")).setAsNumber(std::round(idLoteEntrada));
+    m_query->param(QStringLiteral("ID_LOTE_ENTRADA")).setAsInteger(std::llround(idLoteEntrada));
     m_query->open();
 }
 

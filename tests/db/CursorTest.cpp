@@ -226,8 +226,6 @@ TEST_P(Cursor, AFailureAfterTheFirstRowsLeavesTheSessionReady)
     EXPECT_EQ(next.value(0, 0).toInt(), 5000);
 }
 
-// The table under an open statement changes shape (and, on PostgreSQL, the
-// host discards the session's statements): the query compiles again.
 // A query reopened fills the storage and field list of its last opening
 // again: each opening still reads its own types, nulls and declarations.
 TEST_P(Cursor, EachOpeningReadsItsOwnValues)
@@ -291,6 +289,8 @@ TEST_P(Cursor, ALargeListReopenedReadsItsOwnRows)
     openWith(20000);
 }
 
+// The table under an open statement changes shape (and, on PostgreSQL, the
+// host discards the session's statements): the query compiles again.
 TEST_P(Cursor, OpensAgainAfterTheTableChanged)
 {
     Query q(db.get());
